@@ -1,0 +1,271 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "plan/frequency_plan.h"
+#include "ui/form1.h"
+#include "ui/frequency_entry.h"
+#include "ui/result_lines.h"
+
+namespace vortak {
+namespace {
+
+// Stands in for the board: records each command with what the window showed
+// at the moment it went out.
+class RecordingDevice final : public DeviceCommands {
+public:
+    struct Sent {
+        char command;
+        ProgrammingWord word;
+        QString settingsLine;
+        QString bytesLine;
+    };
+
+    void sendApply(const ProgrammingWord& word) override { record('A', word); }
+    void sendStore(const ProgrammingWord& word) override { record('B', word); }
+
+    Form1* window = nullptr;
+    std::vector<Sent> sent;
+
+private:
+    void record(char command, const ProgrammingWord& word)
+    {
+        sent.push_back({command, word, window->Text2->text(), window->Text3->text()});
+    }
+};
+
+class Form1Test : public ::testing::Test {
+protected:
+    Form1Test() { device.window = &window; }
+
+    void typeAndSet(const QString& text)
+    {
+        window.Text4->setText(text);
+        window.Command1->click();
+    }
+
+    RecordingDevice device;
+    Form1 window{device};
+};
+
+TEST_F(Form1Test, StartsWithPlaceholdersAndSendsNothing)
+{
+    EXPECT_EQ(window.Text1->text(), "Text1");
+    EXPECT_EQ(window.Text2->text(), "Text2");
+    EXPECT_EQ(window.Text3->text(), "Text3");
+    EXPECT_EQ(window.HScroll1->value(), 400);
+    EXPECT_TRUE(window.Option1->isChecked());
+    EXPECT_TRUE(device.sent.empty());
+}
+
+TEST_F(Form1Test, SliderFocusedWhenShown)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(window.HScroll1->hasFocus());
+}
+
+struct LinesRow {
+    int position;
+    const char* frequency;
+    const char* settings;
+    const char* bytes;
+};
+
+TEST_F(Form1Test, SliderShowsFrequencySettingsAndBytes)
+{
+    const LinesRow rows[] = {
+        {400, "8000", " 8000  160000   3   12", " 56  6  3"},
+        {6000, "120000", " 120000  480000   2   40", " 57  20  2"},
+        {4321, "86420", " 86420  345714   12   113", " 57  56  140"},
+        {100, "2000", " 2000  40000   16   10", " 56  5  16"},
+    };
+    window.HScroll1->setValue(401); // so that 400 is a change too
+    for (const LinesRow& row : rows) {
+        SCOPED_TRACE(row.position);
+        window.HScroll1->setValue(row.position);
+        EXPECT_EQ(window.Text1->text(), row.frequency);
+        EXPECT_EQ(window.Text2->text(), row.settings);
+        EXPECT_EQ(window.Text3->text(), row.bytes);
+        ASSERT_FALSE(device.sent.empty());
+        EXPECT_EQ(QString::fromStdString(bytesLine(device.sent.back().word)), row.bytes);
+    }
+}
+
+TEST_F(Form1Test, WordGoesOutAfterTheSettingsLineAndBeforeTheBytesLine)
+{
+    window.HScroll1->setValue(6000);
+    ASSERT_EQ(device.sent.size(), 1u);
+    EXPECT_EQ(device.sent[0].command, 'A');
+    EXPECT_EQ(device.sent[0].settingsLine, " 120000  480000   2   40");
+    EXPECT_EQ(device.sent[0].bytesLine, "Text3");
+}
+
+TEST_F(Form1Test, SetMovesTheSliderOnceForTheSameText)
+{
+    typeAndSet("5000");
+    EXPECT_EQ(window.HScroll1->value(), 250);
+    EXPECT_EQ(window.Text1->text(), "5000");
+    window.Command1->click();
+    ASSERT_EQ(device.sent.size(), 1u);
+    EXPECT_EQ(device.sent[0].word, (ProgrammingWord{56, 6, 6}));
+}
+
+TEST_F(Form1Test, SetWithoutANumberGivesTheLowestFrequency)
+{
+    typeAndSet("abc");
+    EXPECT_EQ(window.HScroll1->value(), 100);
+    EXPECT_EQ(window.Text1->text(), "2000");
+}
+
+TEST_F(Form1Test, ArrowKeyAndTrackClickMoveOnePosition)
+{
+    QTest::keyClick(window.HScroll1, Qt::Key_Right);
+    EXPECT_EQ(window.HScroll1->value(), 401);
+    QTest::keyClick(window.HScroll1, Qt::Key_Left);
+    EXPECT_EQ(window.HScroll1->value(), 400);
+    QTest::keyClick(window.HScroll1, Qt::Key_Right);
+    const QRect track = window.HScroll1->rect();
+    QTest::mouseClick(window.HScroll1, Qt::LeftButton, {},
+                      {track.right() - 40, track.center().y()});
+    EXPECT_EQ(window.HScroll1->value(), 402);
+    EXPECT_EQ(device.sent.size(), 4u);
+}
+
+TEST_F(Form1Test, EepromStoresTheLatestWordOnlyOnceOneExists)
+{
+    EXPECT_FALSE(window.Command2->isEnabled());
+    window.Command2->click();
+    EXPECT_TRUE(device.sent.empty());
+
+    window.HScroll1->setValue(4321);
+    window.Command2->click();
+    window.Command2->click();
+    ASSERT_EQ(device.sent.size(), 3u);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(device.sent[i].command, 'B');
+        EXPECT_EQ(device.sent[i].word, (ProgrammingWord{57, 56, 140}));
+    }
+}
+
+struct ControlRow {
+    const char* name;
+    QRect geometry;
+    const char* text;
+};
+
+const ControlRow controlRows[] = {
+    {"HScroll1", {40, 40, 401, 25}, ""},
+    {"Label2", {40, 72, 57, 17}, "2000 kHz"},
+    {"Label4", {400, 72, 57, 17}, "120 MHz"},
+    {"Text1", {48, 104, 57, 25}, "Text1"},
+    {"Label5", {112, 112, 57, 17}, "kHz"},
+    {"Text2", {48, 144, 153, 25}, "Text2"},
+    {"Label6", {216, 152, 177, 17}, "Ckl2, fVCO, RDW, VDW  "},
+    {"Text3", {48, 184, 153, 25}, "Text3"},
+    {"Label7", {216, 192, 113, 17}, "Byte1, Byte2, Byte3"},
+    {"Text4", {152, 8, 57, 19}, "5000"},
+    {"Command1", {224, 8, 73, 17}, "set"},
+    {"Command2", {264, 96, 89, 33}, "EEPROM"},
+    {"Text13", {408, 240, 49, 25}, "10"},
+    {"Option5", {344, 240, 57, 17}, "COMx"},
+    {"Option4", {264, 240, 73, 17}, "COM4"},
+    {"Option3", {176, 240, 73, 17}, "COM3"},
+    {"Option1", {16, 240, 73, 17}, "COM1"},
+    {"Option2", {96, 240, 73, 17}, "COM2"},
+};
+
+QString textOf(const QWidget* control)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->text();
+    return {};
+}
+
+TEST_F(Form1Test, ControlsStandWhereTheLayoutPutsThem)
+{
+    EXPECT_EQ(window.windowTitle(), "ICS307-2");
+    EXPECT_EQ(window.size(), QSize(475, 276));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    for (const ControlRow& row : controlRows) {
+        SCOPED_TRACE(row.name);
+        const auto* control = window.findChild<QWidget*>(row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->geometry(), row.geometry);
+        EXPECT_EQ(textOf(control), row.text);
+    }
+}
+
+TEST_F(Form1Test, TabWalksTheFocusOrder)
+{
+    const QWidget* expected[] = {
+        window.HScroll1, window.Text1,    window.Text2,   window.Text3,   window.Text4,
+        window.Command1, window.Command2, window.Text13,  window.Option5, window.Option4,
+        window.Option3,  window.Option1,  window.Option2,
+    };
+    const QWidget* control = window.HScroll1;
+    for (const QWidget* next : expected) {
+        EXPECT_EQ(control, next) << control->objectName().toStdString();
+        do
+            control = control->nextInFocusChain();
+        while (!(control->focusPolicy() & Qt::TabFocus));
+    }
+}
+
+// Room a control leaves for its text: line edits keep a frame and a margin on
+// each side, buttons their bevel, option buttons their indicator.
+QSize roomForText(const QWidget* control)
+{
+    const QStyle* style = control->style();
+    const QSize size = control->size();
+    if (qobject_cast<const QLineEdit*>(control)) {
+        const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2;
+        return size - QSize(2 * frame, 2 * frame);
+    }
+    if (qobject_cast<const QRadioButton*>(control)) {
+        const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                              style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+        return size - QSize(indicator, 0);
+    }
+    if (qobject_cast<const QPushButton*>(control)) {
+        const int bevel = style->pixelMetric(QStyle::PM_ButtonMargin);
+        return size - QSize(2 * bevel, 2);
+    }
+    return size;
+}
+
+void expectTextFits(const QWidget* control, const QString& text)
+{
+    const QFontMetrics metrics = control->fontMetrics();
+    const QSize room = roomForText(control);
+    EXPECT_LE(metrics.horizontalAdvance(text), room.width())
+        << control->objectName().toStdString() << ": " << text.toStdString();
+    EXPECT_LE(metrics.height(), room.height())
+        << control->objectName().toStdString() << ": " << text.toStdString();
+}
+
+TEST_F(Form1Test, EveryTextFitsItsControl)
+{
+    for (const ControlRow& row : controlRows)
+        if (*row.text)
+            expectTextFits(window.findChild<QWidget*>(row.name), row.text);
+    for (int position = 100; position <= 6000; position += 1) {
+        const auto plan = planFrequency(frequencyAtPosition(position));
+        expectTextFits(window.Text1, QString::number(plan->frequency));
+        expectTextFits(window.Text2, QString::fromStdString(settingsLine(*plan)));
+        expectTextFits(window.Text3, QString::fromStdString(bytesLine(makeWord(*plan))));
+    }
+}
+
+} // namespace
+} // namespace vortak

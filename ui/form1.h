@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+#include "link/device_commands.h"
+#include "plan/programming_word.h"
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
+
+namespace vortak {
+
+// The one window: frequency entry by slider or typed value, the three result
+// lines, the "EEPROM" button and the port options. It only wires its controls
+// to plain functions and to the board's commands.
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Form1(DeviceCommands& device, QWidget* parent = nullptr);
+
+    QScrollBar* HScroll1;
+    QLabel* Label2;
+    QLabel* Label4;
+    QLineEdit* Text1;
+    QLabel* Label5;
+    QLineEdit* Text2;
+    QLabel* Label6;
+    QLineEdit* Text3;
+    QLabel* Label7;
+    QLineEdit* Text4;
+    QPushButton* Command1;
+    QPushButton* Command2;
+    QLineEdit* Text13;
+    QRadioButton* Option5;
+    QRadioButton* Option4;
+    QRadioButton* Option3;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+
+private:
+    void createControls();
+    void setFocusOrder();
+    void connectHandlers();
+
+    void HScroll1Change(int position);
+    void Command1Click();
+    void Command2Click();
+
+    DeviceCommands& device;
+    QButtonGroup* portOptions;
+    std::optional<ProgrammingWord> storedWord; // empty until the first plan is made
+};
+
+} // namespace vortak

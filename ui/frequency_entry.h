@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+// How the slider and the typed value map to frequencies. Plain functions, so
+// the window only reads its controls and writes the results back.
+namespace vortak {
+
+inline constexpr int lowestPosition = 100;   // 2000 kHz
+inline constexpr int highestPosition = 6000; // 120000 kHz
+inline constexpr int initialPosition = 400;  // 8000 kHz
+inline constexpr int kHzPerPosition = 20;
+inline constexpr double highestTypedKHz = 120000;
+
+int frequencyAtPosition(int position);
+
+// The leading decimal number of the text: optional sign, digits, decimal point
+// and exponent, with blanks and tabs skipped wherever they stand. Reading stops
+// at the first character that cannot continue the number; a text without one
+// reads as 0, an exponent too large as the largest double of that sign.
+double readTypedNumber(std::string_view text);
+
+// The slider position nearest to the typed kHz, an exact half going to the
+// even neighbour, bounded to the slider's range.
+int sliderPositionFor(double typedKHz);
+
+} // namespace vortak
