@@ -1,25 +1,19 @@
 #include <QApplication>
+#include <iostream>
 
+#include "link/qt_serial_library.h"
 #include "ui/form1.h"
-
-namespace {
-
-// Until the serial link is wired in, the words go nowhere.
-class Unconnected final : public vortak::DeviceCommands {
-public:
-    void sendApply(const vortak::ProgrammingWord&) override {}
-    void sendStore(const vortak::ProgrammingWord&) override {}
-};
-
-} // namespace
+#include "ui/message_boxes.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("vortak");
     QApplication::setStyle("Fusion");
-    Unconnected device;
-    vortak::Form1 window(device);
+    vortak::QtSerialLibrary port(std::cerr);
+    vortak::MessageBoxes messages;
+    vortak::Form1 window(port, messages);
+    window.load();
     window.show();
     return QApplication::exec();
 }

@@ -1,18 +1,18 @@
 #pragma once
 
+#include "link/serial_library.h"
 #include "plan/programming_word.h"
 
 namespace vortak {
 
-// The two commands the board takes, each a command byte and the programming word.
-class DeviceCommands {
-public:
-    virtual ~DeviceCommands() = default;
+// The two frames the board takes: a command byte, then the programming word.
+// Nothing comes back; the bytes go to the library whether a port is open or not.
 
-    // Makes the synthesizer take the word at once.
-    virtual void sendApply(const ProgrammingWord& word) = 0;
-    // Makes the board store the word in its EEPROM.
-    virtual void sendStore(const ProgrammingWord& word) = 0;
-};
+// "A" and the word, each byte followed by a 2 ms pause: the synthesizer takes
+// the word at once.
+void sendApply(SerialLibrary& port, const ProgrammingWord& word);
+
+// "B" and the word, back to back: the board stores the word in its EEPROM.
+void sendStore(SerialLibrary& port, const ProgrammingWord& word);
 
 } // namespace vortak

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plan/frequency_plan.h"
+#include "recording_library.h"
 #include "ui/form1.h"
 #include "ui/frequency_entry.h"
 #include "ui/result_lines.h"
@@ -16,42 +17,19 @@
 namespace vortak {
 namespace {
 
-// Stands in for the board: records each command with what the window showed
-// at the moment it went out.
-class RecordingDevice final : public DeviceCommands {
-public:
-    struct Sent {
-        char command;
-        ProgrammingWord word;
-        QString settingsLine;
-        QString bytesLine;
-    };
-
-    void sendApply(const ProgrammingWord& word) override { record('A', word); }
-    void sendStore(const ProgrammingWord& word) override { record('B', word); }
-
-    Form1* window = nullptr;
-    std::vector<Sent> sent;
-
-private:
-    void record(char command, const ProgrammingWord& word)
-    {
-        sent.push_back({command, word, window->Text2->text(), window->Text3->text()});
-    }
-};
+using Calls = std::vector<std::string>;
+using Frames = std::vector<std::vector<int>>;
 
 class Form1Test : public ::testing::Test {
 protected:
-    Form1Test() { device.window = &window; }
-
     void typeAndSet(const QString& text)
     {
         window.Text4->setText(text);
         window.Command1->click();
     }
 
-    RecordingDevice device;
-    Form1 window{device};
+    RecordingLibrary library;
+    Form1 window{library, library};
 };
 
 TEST_F(Form1Test, StartsWithPlaceholdersAndSendsNothing)
@@ -61,7 +39,7 @@ TEST_F(Form1Test, StartsWithPlaceholdersAndSendsNothing)
     EXPECT_EQ(window.Text3->text(), "Text3");
     EXPECT_EQ(window.HScroll1->value(), 400);
     EXPECT_TRUE(window.Option1->isChecked());
-    EXPECT_TRUE(device.sent.empty());
+    EXPECT_TRUE(library.calls.empty());
 }
 
 TEST_F(Form1Test, SliderFocusedWhenShown)
@@ -76,15 +54,16 @@ struct LinesRow {
     const char* frequency;
     const char* settings;
     const char* bytes;
+    std::vector<int> frame;
 };
 
-TEST_F(Form1Test, SliderShowsFrequencySettingsAndBytes)
+TEST_F(Form1Test, SliderShowsFrequencySettingsAndBytesAndSendsTheWord)
 {
     const LinesRow rows[] = {
-        {400, "8000", " 8000  160000   3   12", " 56  6  3"},
-        {6000, "120000", " 120000  480000   2   40", " 57  20  2"},
-        {4321, "86420", " 86420  345714   12   113", " 57  56  140"},
-        {100, "2000", " 2000  40000   16   10", " 56  5  16"},
+        {400, "8000", " 8000  160000   3   12", " 56  6  3", {65, 56, 6, 3}},
+        {6000, "120000", " 120000  480000   2   40", " 57  20  2", {65, 57, 20, 2}},
+        {4321, "86420", " 86420  345714   12   113", " 57  56  140", {65, 57, 56, 140}},
+        {100, "2000", " 2000  40000   16   10", " 56  5  16", {65, 56, 5, 16}},
     };
     window.HScroll1->setValue(401); // so that 400 is a change too
     for (const LinesRow& row : rows) {
@@ -93,18 +72,36 @@ TEST_F(Form1Test, SliderShowsFrequencySettingsAndBytes)
         EXPECT_EQ(window.Text1->text(), row.frequency);
         EXPECT_EQ(window.Text2->text(), row.settings);
         EXPECT_EQ(window.Text3->text(), row.bytes);
-        ASSERT_FALSE(device.sent.empty());
-        EXPECT_EQ(QString::fromStdString(bytesLine(device.sent.back().word)), row.bytes);
+        EXPECT_EQ(library.frames().back(), row.frame);
     }
+}
+
+TEST_F(Form1Test, ApplyFramePausesAfterEachByte)
+{
+    window.HScroll1->setValue(500);
+    library.calls.clear();
+    window.HScroll1->setValue(400);
+    EXPECT_EQ(library.calls, (Calls{"SENDBYTE 65", "DELAY 2", "SENDBYTE 56", "DELAY 2",
+                                    "SENDBYTE 6", "DELAY 2", "SENDBYTE 3", "DELAY 2"}));
 }
 
 TEST_F(Form1Test, WordGoesOutAfterTheSettingsLineAndBeforeTheBytesLine)
 {
+    std::vector<QString> shownWhileSending;
+    library.beforeEachByte = [&] {
+        shownWhileSending.push_back(window.Text2->text() + "|" + window.Text3->text());
+    };
     window.HScroll1->setValue(6000);
-    ASSERT_EQ(device.sent.size(), 1u);
-    EXPECT_EQ(device.sent[0].command, 'A');
-    EXPECT_EQ(device.sent[0].settingsLine, " 120000  480000   2   40");
-    EXPECT_EQ(device.sent[0].bytesLine, "Text3");
+    ASSERT_EQ(shownWhileSending.size(), 4u);
+    EXPECT_EQ(shownWhileSending.front(), " 120000  480000   2   40|Text3");
+    EXPECT_EQ(shownWhileSending.back(), " 120000  480000   2   40|Text3");
+}
+
+TEST_F(Form1Test, EveryChangeSendsAFrameAlsoForTheSameWord)
+{
+    for (int position : {799, 800, 801})
+        window.HScroll1->setValue(position);
+    EXPECT_EQ(library.frames(), (Frames{{65, 60, 6, 3}, {65, 60, 6, 3}, {65, 60, 6, 3}}));
 }
 
 TEST_F(Form1Test, SetMovesTheSliderOnceForTheSameText)
@@ -113,8 +110,7 @@ TEST_F(Form1Test, SetMovesTheSliderOnceForTheSameText)
     EXPECT_EQ(window.HScroll1->value(), 250);
     EXPECT_EQ(window.Text1->text(), "5000");
     window.Command1->click();
-    ASSERT_EQ(device.sent.size(), 1u);
-    EXPECT_EQ(device.sent[0].word, (ProgrammingWord{56, 6, 6}));
+    EXPECT_EQ(library.frames(), (Frames{{65, 56, 6, 6}}));
 }
 
 TEST_F(Form1Test, SetWithoutANumberGivesTheLowestFrequency)
@@ -135,23 +131,22 @@ TEST_F(Form1Test, ArrowKeyAndTrackClickMoveOnePosition)
     QTest::mouseClick(window.HScroll1, Qt::LeftButton, {},
                       {track.right() - 40, track.center().y()});
     EXPECT_EQ(window.HScroll1->value(), 402);
-    EXPECT_EQ(device.sent.size(), 4u);
+    EXPECT_EQ(library.frames().size(), 4u);
 }
 
 TEST_F(Form1Test, EepromStoresTheLatestWordOnlyOnceOneExists)
 {
     EXPECT_FALSE(window.Command2->isEnabled());
     window.Command2->click();
-    EXPECT_TRUE(device.sent.empty());
+    EXPECT_TRUE(library.calls.empty());
 
-    window.HScroll1->setValue(4321);
+    window.HScroll1->setValue(401);
+    window.HScroll1->setValue(400);
+    library.calls.clear();
     window.Command2->click();
     window.Command2->click();
-    ASSERT_EQ(device.sent.size(), 3u);
-    for (int i : {1, 2}) {
-        EXPECT_EQ(device.sent[i].command, 'B');
-        EXPECT_EQ(device.sent[i].word, (ProgrammingWord{57, 56, 140}));
-    }
+    EXPECT_EQ(library.calls, (Calls{"SENDBYTE 66", "SENDBYTE 56", "SENDBYTE 6", "SENDBYTE 3",
+                                    "SENDBYTE 66", "SENDBYTE 56", "SENDBYTE 6", "SENDBYTE 3"}));
 }
 
 struct ControlRow {

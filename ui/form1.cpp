@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "link/device_commands.h"
 #include "plan/frequency_plan.h"
 #include "ui/frequency_entry.h"
 #include "ui/result_lines.h"
@@ -29,7 +30,8 @@ Control* place(QWidget* parent, const char* name, const QString& text, QRect geo
 
 } // namespace
 
-Form1::Form1(DeviceCommands& device, QWidget* parent) : QWidget(parent), device(device)
+Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
+    : QWidget(parent), port(port), messages(messages)
 {
     setObjectName("Form1");
     setWindowTitle("ICS307-2");
@@ -95,6 +97,12 @@ void Form1::connectHandlers()
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
+    connect(portOptions, &QButtonGroup::idClicked, this, &Form1::OptionClick);
+}
+
+void Form1::load()
+{
+    openAtStartup(port, messages, [this] { Option2->click(); });
 }
 
 void Form1::HScroll1Change(int position)
@@ -107,7 +115,7 @@ void Form1::HScroll1Change(int position)
     Text2->setText(QString::fromStdString(settingsLine(*plan)));
     storedWord = makeWord(*plan);
     Command2->setEnabled(true);
-    device.sendApply(*storedWord);
+    sendApply(port, *storedWord);
     Text3->setText(QString::fromStdString(bytesLine(*storedWord)));
 }
 
@@ -120,7 +128,12 @@ void Form1::Command1Click()
 void Form1::Command2Click()
 {
     if (storedWord)
-        device.sendStore(*storedWord);
+        sendStore(port, *storedWord);
+}
+
+void Form1::OptionClick(int option)
+{
+    openOption(port, messages, static_cast<PortOption>(option), Text13->text().toStdString());
 }
 
 } // namespace vortak

@@ -3,7 +3,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "link/device_commands.h"
+#include "link/port_selection.h"
+#include "link/serial_library.h"
 #include "plan/programming_word.h"
 
 class QButtonGroup;
@@ -17,12 +18,15 @@ namespace vortak {
 
 // The one window: frequency entry by slider or typed value, the three result
 // lines, the "EEPROM" button and the port options. It only wires its controls
-// to plain functions and to the board's commands.
+// to plain functions, to the serial library and to the message boxes.
 class Form1 : public QWidget {
     Q_OBJECT
 
 public:
-    explicit Form1(DeviceCommands& device, QWidget* parent = nullptr);
+    Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent = nullptr);
+
+    // The start-up opening of the port; run once, before the window is shown.
+    void load();
 
     QScrollBar* HScroll1;
     QLabel* Label2;
@@ -51,8 +55,10 @@ private:
     void HScroll1Change(int position);
     void Command1Click();
     void Command2Click();
+    void OptionClick(int option);
 
-    DeviceCommands& device;
+    SerialLibrary& port;
+    UserMessages& messages;
     QButtonGroup* portOptions;
     std::optional<ProgrammingWord> storedWord; // empty until the first plan is made
 };

@@ -1,0 +1,64 @@
+#include "link/port_selection.h"
+
+namespace vortak {
+
+namespace {
+
+constexpr std::int16_t writeTimeoutMs = 300;
+constexpr std::string_view twoStopBits = ":9600,N,8,2";
+
+std::string optionName(PortOption option)
+{
+    if (option == PortOption::COMx)
+        return "COMx";
+    return "COM" + std::to_string(static_cast<int>(option));
+}
+
+void switchLinesOn(SerialLibrary& port)
+{
+    port.DTR(1);
+    port.RTS(1);
+}
+
+} // namespace
+
+std::string descriptionFor(PortOption option, std::string_view comxText)
+{
+    switch (option) {
+    case PortOption::COM1:
+        return "COM1:9600,N,8,1"; // the COM1 option alone uses one stop bit
+    case PortOption::COMx:
+        return "COM" + std::string(comxText) + std::string(twoStopBits);
+    default:
+        return optionName(option) + std::string(twoStopBits);
+    }
+}
+
+void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
+                std::string_view comxText)
+{
+    const std::string description = descriptionFor(option, comxText);
+    port.CLOSECOM();
+    if (port.OPENCOM(description) == 0)
+        messages.show(optionName(option) + " Error");
+    port.TIMEOUTS(writeTimeoutMs);
+    if (option != PortOption::COM1)
+        switchLinesOn(port);
+}
+
+void openAtStartup(SerialLibrary& port, UserMessages& messages,
+                   const std::function<void()>& selectCom2)
+{
+    auto result = port.OPENCOM("COM1:9600,N,8,2");
+    if (result == 0) {
+        result = port.OPENCOM("COM2:9600,N,8,2");
+        selectCom2();
+    }
+    port.TIMEINIT();
+    port.TIMEOUTS(writeTimeoutMs);
+    if (result == 0)
+        messages.show("COM Error");
+    switchLinesOn(port);
+}
+
+} // namespace vortak

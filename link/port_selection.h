@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "link/serial_library.h"
+
+namespace vortak {
+
+// The window's five port options.
+enum class PortOption { COM1 = 1, COM2, COM3, COM4, COMx };
+
+// Shows a message and returns once the user has closed it.
+class UserMessages {
+public:
+    virtual ~UserMessages() = default;
+    virtual void show(std::string_view text) = 0;
+};
+
+// The description an option opens; for COMx the port number box's text goes
+// between "COM" and the line settings as it stands.
+std::string descriptionFor(PortOption option, std::string_view comxText);
+
+// Reopens the port of a clicked option. A port that does not open is
+// reported; the time-out and, except for COM1, DTR and RTS are set regardless.
+void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
+                std::string_view comxText);
+
+// Opens COM1 when the window loads, else COM2; for COM2 the window selects
+// its COM2 option, which runs that option's own opening through selectCom2.
+void openAtStartup(SerialLibrary& port, UserMessages& messages,
+                   const std::function<void()>& selectCom2);
+
+} // namespace vortak

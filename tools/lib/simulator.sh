@@ -1,0 +1,38 @@
+# Sourced by the scripts: starts the board simulator in the background.
+#   start_simulator <vortak-sim> <log file or - for the terminal>
+# Sets SIMULATOR_PID and SIMULATOR_DEVICE; stop_simulator ends it.
+
+start_simulator() {
+    simulator_path_file=$(mktemp -u "${TMPDIR:-/tmp}/vortak-sim.XXXXXX")
+    if [ "$2" = "-" ]; then
+        "$1" --path-file "$simulator_path_file" &
+    else
+        "$1" --path-file "$simulator_path_file" >"$2" 2>&1 &
+    fi
+    SIMULATOR_PID=$!
+    tries=0
+    while [ ! -s "$simulator_path_file" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ] || ! kill -0 "$SIMULATOR_PID" 2>/dev/null; then
+            echo "the board simulator did not start" >&2
+            return 1
+        fi
+        sleep 0.05
+    done
+    SIMULATOR_DEVICE=$(cat "$simulator_path_file")
+    rm -f "$simulator_path_file"
+}
+
+stop_simulator() {
+    [ -n "${SIMULATOR_PID:-}" ] && kill "$SIMULATOR_PID" 2>/dev/null && wait "$SIMULATOR_PID" 2>/dev/null
+    SIMULATOR_PID=""
+}
+
+# Points every COM port the program may open at the simulator or at nothing,
+# so that no real serial port of the machine is touched.
+map_ports_away_from_the_machine() {
+    export VORTAK_COM1="$SIMULATOR_DEVICE"
+    for n in 2 3 4 10; do
+        export VORTAK_COM$n=/nonexistent/vortak-com$n
+    done
+}

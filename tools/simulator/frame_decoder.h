@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the board makes of the frames on its serial line: the command, and
+// the programming word read the way the ICS307-2 reads it.
+namespace vortak::sim {
+
+struct ChipSettings {
+    int dividerCode;
+    int outputDivide;
+    int VDW;
+    int RDW;
+    double clk2KHz; // 20000 kHz × 2 × (VDW + 8) ÷ ((RDW + 2) × output divide) ÷ 2
+};
+
+ChipSettings readWord(std::uint8_t byte1, std::uint8_t byte2, std::uint8_t byte3);
+
+using Clock = std::chrono::steady_clock;
+
+struct Frame {
+    std::array<std::uint8_t, 4> bytes;     // command byte, then Byte1 to Byte3
+    std::array<double, 3> gapsMs;          // between the arrivals of consecutive bytes
+    std::vector<std::uint8_t> strayBefore; // bytes that began no frame
+};
+
+// Gathers arriving bytes into frames. A frame starts with 'A' (apply) or
+// 'B' (store); a frame left unfinished for half a second is dropped.
+class FrameReader {
+public:
+    std::optional<Frame> take(std::uint8_t byte, Clock::time_point arrival);
+
+private:
+    std::vector<std::uint8_t> pending;
+    std::vector<Clock::time_point> arrivals;
+    std::vector<std::uint8_t> stray;
+};
+
+// One line, e.g. "apply 65 56 6 3: code 0 (divide by 10), VDW 12, RDW 3,
+// CLK2 8000.000 kHz; gaps 2.05 2.04 2.06 ms".
+std::string describe(const Frame& frame);
+
+} // namespace vortak::sim
