@@ -44,7 +44,7 @@ std::string openingProblem(const QSerialPort& port)
     case QSerialPort::DeviceNotFoundError:
         return "no such device";
     default:
-        return "cannot be opened: " + port.errorString().toStdString();
+        return "not a serial port (" + port.errorString().toStdString() + ")";
     }
 }
 

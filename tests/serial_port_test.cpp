@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "link/device_commands.h"
+#include "link/qt_serial_library.h"
+#include "pseudo_terminal.h"
+#include "tools/simulator/frame_decoder.h"
+
+namespace vortak {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<int>;
+using Clock = std::chrono::steady_clock;
+
+class SerialPortTest : public ::testing::Test {
+protected:
+    std::ostringstream diagnostics;
+    QtSerialLibrary library{diagnostics};
+    PseudoTerminal terminal;
+};
+
+TEST_F(SerialPortTest, BytesArriveInOrder)
+{
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    Bytes sent;
+    for (int byte = 0; byte < 256; ++byte) {
+        library.SENDBYTE(static_cast<std::int16_t>(byte));
+        sent.push_back(byte);
+    }
+    EXPECT_EQ(terminal.received(sent.size()), sent);
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+TEST_F(SerialPortTest, ComNumberMapsToTheDeviceInTheEnvironment)
+{
+    ::setenv("VORTAK_COM7", terminal.path.c_str(), 1);
+    ASSERT_NE(library.OPENCOM("COM7:9600,N,8,2"), 0) << diagnostics.str();
+    ::unsetenv("VORTAK_COM7");
+    library.SENDBYTE(65);
+    EXPECT_EQ(terminal.received(1), Bytes{65});
+}
+
+TEST_F(SerialPortTest, LineSettingsReachTheTerminal)
+{
+    struct Row {
+        const char* line;
+        bool twoStopBits;
+    };
+    for (const Row row : {Row{"9600,N,8,2", true}, Row{"9600,N,8,1", false}}) {
+        SCOPED_TRACE(row.line);
+        ASSERT_NE(library.OPENCOM(terminal.description(row.line)), 0) << diagnostics.str();
+        const termios line = terminal.settings();
+        EXPECT_EQ(cfgetospeed(&line), B9600);
+        EXPECT_EQ(line.c_cflag & CSIZE, tcflag_t{CS8});
+        EXPECT_EQ(line.c_cflag & PARENB, 0u);
+        EXPECT_EQ((line.c_cflag & CSTOPB) != 0, row.twoStopBits);
+        EXPECT_EQ(line.c_cflag & CRTSCTS, 0u);
+    }
+}
+
+TEST_F(SerialPortTest, RefusesWhatIsNoSerialPortAndLeavesNoPortOpen)
+{
+    const fs::path scratch = fs::temp_directory_path() / ("vortak-test-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    const fs::path file = scratch / "settings.txt";
+    std::ofstream(file) << "keep me";
+    const fs::path missing = scratch / "missing";
+
+    struct Row {
+        std::string shows;
+        std::string description;
+        std::string reason;
+    };
+    const Row rows[] = {
+        {"plain file", "COM" + file.string() + ":9600,N,8,2", "not a serial port"},
+        {"missing path", "COM" + missing.string() + ":9600,N,8,2", "no such device"},
+        {"directory", "COM" + scratch.string() + ":9600,N,8,2", "not a serial port"},
+        {"character device that is no terminal", "COM/dev/null:9600,N,8,2",
+         "not a serial port"},
+        {"empty COMx box", "COM:9600,N,8,2", "not a port description"},
+        {"COM0", "COM0:9600,N,8,2", "no such port"},
+        {"settings cut short", "COM1:9600,N,8", "not a port description"},
+        {"unknown parity", "COM1:9600,X,8,2", "not a port description"},
+        {"no COM prefix", "LPT1:9600,N,8,2", "not a port description"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        ASSERT_NE(library.OPENCOM(terminal.description()), 0);
+        diagnostics.str("");
+        EXPECT_EQ(library.OPENCOM(row.description), 0);
+        EXPECT_NE(diagnostics.str().find(row.reason), std::string::npos) << diagnostics.str();
+        library.SENDBYTE(1);
+        EXPECT_EQ(terminal.received(1, std::chrono::milliseconds(20)), Bytes{});
+    }
+    std::stringstream kept;
+    kept << std::ifstream(file).rdbuf();
+    EXPECT_EQ(kept.str(), "keep me");
+    EXPECT_FALSE(fs::exists(missing));
+    fs::remove_all(scratch);
+}
+
+TEST_F(SerialPortTest, HeldPortRefusesASecondOpeningUnderAnyOfItsNames)
+{
+    const fs::path link = fs::temp_directory_path() / ("vortak-by-id-" + std::to_string(getpid()));
+    fs::create_symlink(terminal.path, link);
+    ASSERT_NE(library.OPENCOM("COM" + link.string() + ":9600,N,8,2"), 0) << diagnostics.str();
+
+    std::ostringstream secondDiagnostics;
+    QtSerialLibrary second(secondDiagnostics);
+    // This process may be root, which passes TIOCEXCL: only the lock can stop it.
+    EXPECT_EQ(second.OPENCOM(terminal.description()), 0);
+    EXPECT_NE(secondDiagnostics.str().find("in use by another program"), std::string::npos)
+        << secondDiagnostics.str();
+
+    library.CLOSECOM();
+    EXPECT_NE(second.OPENCOM(terminal.description()), 0) << secondDiagnostics.str();
+    fs::remove(link);
+}
+
+struct ProbeResult {
+    bool opened;
+    std::string diagnostics;
+};
+
+// Runs the opening in another process as an unprivileged user: as root when
+// the tests run as root, as the user itself otherwise.
+ProbeResult openAsUnprivilegedUser(const std::string& description)
+{
+    const fs::path output = fs::temp_directory_path() / ("vortak-probe-" + std::to_string(getpid()));
+    const std::string asUser =
+        geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups -- " : "";
+    const std::string command = asUser + VORTAK_OPEN_PROBE + " '" + description + "' 2>" +
+                                output.string();
+    const int status = std::system(command.c_str());
+    std::stringstream said;
+    said << std::ifstream(output).rdbuf();
+    fs::remove(output);
+    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said.str()};
+}
+
+TEST_F(SerialPortTest, UnprivilegedUserMeetsPermissionsAndTheLock)
+{
+    ::chmod(terminal.path.c_str(), 0666);
+    const ProbeResult free = openAsUnprivilegedUser(terminal.description());
+    EXPECT_TRUE(free.opened) << free.diagnostics;
+
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    const ProbeResult held = openAsUnprivilegedUser(terminal.description());
+    EXPECT_FALSE(held.opened);
+    EXPECT_NE(held.diagnostics.find("in use by another program"), std::string::npos)
+        << held.diagnostics;
+    library.CLOSECOM();
+
+    ::chmod(terminal.path.c_str(), 0000);
+    const ProbeResult denied = openAsUnprivilegedUser(terminal.description());
+    EXPECT_FALSE(denied.opened);
+    EXPECT_NE(denied.diagnostics.find("permission denied; is the user in the dialout group?"),
+              std::string::npos)
+        << denied.diagnostics;
+}
+
+TEST_F(SerialPortTest, BoardGoingAwayMidFrameClosesThePortOnceAndQuietly)
+{
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    library.TIMEOUTS(300);
+    library.SENDBYTE(65);
+    library.SENDBYTE(56);
+    EXPECT_EQ(terminal.received(2), (Bytes{65, 56}));
+    terminal.hangUp();
+
+    const auto start = Clock::now();
+    library.SENDBYTE(6);
+    library.SENDBYTE(3);
+    sendApply(library, {56, 6, 3});
+    sendStore(library, {56, 6, 3});
+    const auto took = Clock::now() - start;
+
+    const std::string said = diagnostics.str();
+    EXPECT_NE(said.find(": lost ("), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said; // one line only
+    EXPECT_LT(took, std::chrono::seconds(2)); // no byte waits past its time-out
+
+    PseudoTerminal replugged;
+    ASSERT_NE(library.OPENCOM(replugged.description()), 0) << diagnostics.str();
+    library.SENDBYTE(66);
+    EXPECT_EQ(replugged.received(1), Bytes{66});
+}
+
+TEST_F(SerialPortTest, WithNoPortOpenEverythingIsSilent)
+{
+    library.TIMEOUTS(300);
+    library.DTR(1);
+    library.RTS(1);
+    library.SENDBYTE(65);
+    library.CLOSECOM();
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+TEST_F(SerialPortTest, LinesThatCannotSwitchLeaveThePortWorking)
+{
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    library.DTR(1); // a pseudo-terminal has no modem lines
+    library.RTS(1);
+    library.SENDBYTE(65);
+    EXPECT_EQ(terminal.received(1), Bytes{65});
+    EXPECT_EQ(diagnostics.str(), "");
+}
+
+// Notes when each byte has been sent, to measure the pauses between them.
+class TimedLibrary final : public SerialLibrary {
+public:
+    explicit TimedLibrary(SerialLibrary& inner) : inner(inner) {}
+    std::int16_t OPENCOM(std::string_view description) override
+    {
+        return inner.OPENCOM(description);
+    }
+    void CLOSECOM() override { inner.CLOSECOM(); }
+    void TIMEOUTS(std::int16_t ms) override { inner.TIMEOUTS(ms); }
+    void TIMEINIT() override { inner.TIMEINIT(); }
+    void DTR(std::int16_t on) override { inner.DTR(on); }
+    void RTS(std::int16_t on) override { inner.RTS(on); }
+    void SENDBYTE(std::int16_t byte) override
+    {
+        inner.SENDBYTE(byte);
+        sentAt.push_back(Clock::now());
+    }
+    void DELAY(double ms) override { inner.DELAY(ms); }
+
+    std::vector<Clock::time_point> sentAt;
+
+private:
+    SerialLibrary& inner;
+};
+
+TEST_F(SerialPortTest, FramesReachTheBoardAsItReadsThem)
+{
+    TimedLibrary timed(library);
+    ASSERT_NE(timed.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    timed.TIMEINIT();
+    sendApply(timed, {56, 6, 3});
+    sendStore(timed, {56, 6, 3});
+
+    const Bytes received = terminal.received(8);
+    ASSERT_EQ(received, (Bytes{65, 56, 6, 3, 66, 56, 6, 3}));
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_GE(timed.sentAt[i] - timed.sentAt[i - 1], std::chrono::milliseconds(2));
+
+    sim::FrameReader reader;
+    std::vector<std::string> decoded;
+    for (const int byte : received)
+        if (const auto frame = reader.take(static_cast<std::uint8_t>(byte), Clock::now()))
+            decoded.push_back(sim::describe(*frame).substr(0, 72));
+    EXPECT_EQ(decoded, (std::vector<std::string>{
+                           "apply 65 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, CLK2 8000.000 kHz",
+                           "store 66 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, CLK2 8000.000 kHz",
+                       }));
+}
+
+TEST(Delay, NeverReturnsEarly)
+{
+    std::ostringstream diagnostics;
+    QtSerialLibrary library(diagnostics);
+    library.TIMEINIT();
+    for (const double ms : {2.0, 0.5, 2.0, 5.0}) {
+        const auto start = Clock::now();
+        library.DELAY(ms);
+        const std::chrono::duration<double, std::milli> took = Clock::now() - start;
+        EXPECT_GE(took.count(), ms);
+    }
+}
+
+} // namespace
+} // namespace vortak
