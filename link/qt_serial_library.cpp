@@ -1,6 +1,7 @@
 #include "link/qt_serial_library.h"
 
 #include <QSerialPort>
+#include <algorithm>
 #include <ostream>
 #include <thread>
 
@@ -124,14 +125,11 @@ void QtSerialLibrary::SENDBYTE(std::int16_t byte)
 
 void QtSerialLibrary::DELAY(double milliseconds)
 {
-    // Sleep to just short of the deadline, then spin: a sleep alone may wake late.
-    const auto deadline =
-        Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                           std::chrono::duration<double, std::milli>(milliseconds));
-    const auto wakeEarly = std::chrono::microseconds(100);
-    std::this_thread::sleep_until(deadline - wakeEarly);
-    while (Clock::now() < deadline)
-        std::this_thread::yield();
+    // sleep_until checks the monotonic clock again after waking, so it never
+    // returns early; TIMEINIT keeps it from waking late.
+    const auto pause = std::chrono::duration<double, std::milli>(std::max(milliseconds, 0.0));
+    std::this_thread::sleep_until(Clock::now() +
+                                  std::chrono::duration_cast<Clock::duration>(pause));
 }
 
 void QtSerialLibrary::report(const std::string& port, const std::string& problem)

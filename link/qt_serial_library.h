@@ -36,8 +36,8 @@ public:
     // the byte discarded. When the port has gone (the board unplugged), the
     // port is closed and that is said once; later bytes go nowhere, silently.
     void SENDBYTE(std::int16_t byte) override;
-    // Returns no sooner than the time given, and on an idle machine within a
-    // tenth of a millisecond or so after it.
+    // Returns no sooner than the time given; after TIMEINIT, on an idle Linux
+    // machine, some 0.05 ms after it.
     void DELAY(double milliseconds) override;
 
 private:

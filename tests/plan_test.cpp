@@ -2,6 +2,7 @@
 
 #include "plan/frequency_plan.h"
 #include "plan/programming_word.h"
+#include "tools/simulator/frame_decoder.h"
 
 namespace vortak {
 namespace {
@@ -99,6 +100,22 @@ TEST(ProgrammingWord, PacksCodeVdwAndRdw)
         SCOPED_TRACE(row.shows);
         const FrequencyPlan plan{0, row.dividerCode, 0, 0, row.RDW, row.VDW, 0};
         EXPECT_EQ(makeWord(plan), row.word);
+    }
+}
+
+TEST(ProgrammingWord, ChipReadsEveryWordAsThePlannedFrequency)
+{
+    for (int frequency = 2000; frequency <= 120000; frequency += 20) {
+        SCOPED_TRACE(frequency);
+        const auto plan = planFrequency(frequency);
+        const ProgrammingWord word = makeWord(*plan);
+        const sim::ChipSettings chip = sim::readWord(word.Byte1, word.Byte2, word.Byte3);
+        EXPECT_EQ(chip.VDW, plan->VDW);
+        EXPECT_EQ(chip.RDW, plan->RDW);
+        // The output divider and the final halving undo the band's VCO multiplier.
+        const double multiplier = double(plan->vcoTarget) / frequency;
+        EXPECT_EQ(chip.outputDivide * 2, multiplier);
+        EXPECT_NEAR(chip.clk2KHz, frequency, plan->error / multiplier + 1e-9);
     }
 }
 

@@ -75,6 +75,8 @@ public:
         board = -1;
     }
 
+    int boardEnd() const { return board; }
+
     std::string path;
 
 private:

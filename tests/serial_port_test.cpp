@@ -10,6 +10,7 @@
 #include "link/device_commands.h"
 #include "link/qt_serial_library.h"
 #include "pseudo_terminal.h"
+#include "timed_library.h"
 #include "tools/simulator/frame_decoder.h"
 
 namespace vortak {
@@ -67,7 +68,8 @@ TEST_F(SerialPortTest, LineSettingsReachTheTerminal)
 
 TEST_F(SerialPortTest, RefusesWhatIsNoSerialPortAndLeavesNoPortOpen)
 {
-    const fs::path scratch = fs::temp_directory_path() / ("vortak-test-" + std::to_string(getpid()));
+    const fs::path scratch =
+        fs::temp_directory_path() / ("vortak-test-" + std::to_string(getpid()));
     fs::create_directories(scratch);
     const fs::path file = scratch / "settings.txt";
     std::ofstream(file) << "keep me";
@@ -82,8 +84,7 @@ TEST_F(SerialPortTest, RefusesWhatIsNoSerialPortAndLeavesNoPortOpen)
         {"plain file", "COM" + file.string() + ":9600,N,8,2", "not a serial port"},
         {"missing path", "COM" + missing.string() + ":9600,N,8,2", "no such device"},
         {"directory", "COM" + scratch.string() + ":9600,N,8,2", "not a serial port"},
-        {"character device that is no terminal", "COM/dev/null:9600,N,8,2",
-         "not a serial port"},
+        {"character device that is no terminal", "COM/dev/null:9600,N,8,2", "not a serial port"},
         {"empty COMx box", "COM:9600,N,8,2", "not a port description"},
         {"COM0", "COM0:9600,N,8,2", "no such port"},
         {"settings cut short", "COM1:9600,N,8", "not a port description"},
@@ -133,11 +134,12 @@ struct ProbeResult {
 // the tests run as root, as the user itself otherwise.
 ProbeResult openAsUnprivilegedUser(const std::string& description)
 {
-    const fs::path output = fs::temp_directory_path() / ("vortak-probe-" + std::to_string(getpid()));
+    const fs::path output =
+        fs::temp_directory_path() / ("vortak-probe-" + std::to_string(getpid()));
     const std::string asUser =
         geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups -- " : "";
-    const std::string command = asUser + VORTAK_OPEN_PROBE + " '" + description + "' 2>" +
-                                output.string();
+    const std::string command =
+        asUser + VORTAK_OPEN_PROBE + " '" + description + "' 2>" + output.string();
     const int status = std::system(command.c_str());
     std::stringstream said;
     said << std::ifstream(output).rdbuf();
@@ -185,7 +187,7 @@ TEST_F(SerialPortTest, BoardGoingAwayMidFrameClosesThePortOnceAndQuietly)
     const std::string said = diagnostics.str();
     EXPECT_NE(said.find(": lost ("), std::string::npos) << said;
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said; // one line only
-    EXPECT_LT(took, std::chrono::seconds(2)); // no byte waits past its time-out
+    EXPECT_LT(took, std::chrono::seconds(2));            // no byte waits past its time-out
 
     PseudoTerminal replugged;
     ASSERT_NE(library.OPENCOM(replugged.description()), 0) << diagnostics.str();
@@ -213,32 +215,6 @@ TEST_F(SerialPortTest, LinesThatCannotSwitchLeaveThePortWorking)
     EXPECT_EQ(diagnostics.str(), "");
 }
 
-// Notes when each byte has been sent, to measure the pauses between them.
-class TimedLibrary final : public SerialLibrary {
-public:
-    explicit TimedLibrary(SerialLibrary& inner) : inner(inner) {}
-    std::int16_t OPENCOM(std::string_view description) override
-    {
-        return inner.OPENCOM(description);
-    }
-    void CLOSECOM() override { inner.CLOSECOM(); }
-    void TIMEOUTS(std::int16_t ms) override { inner.TIMEOUTS(ms); }
-    void TIMEINIT() override { inner.TIMEINIT(); }
-    void DTR(std::int16_t on) override { inner.DTR(on); }
-    void RTS(std::int16_t on) override { inner.RTS(on); }
-    void SENDBYTE(std::int16_t byte) override
-    {
-        inner.SENDBYTE(byte);
-        sentAt.push_back(Clock::now());
-    }
-    void DELAY(double ms) override { inner.DELAY(ms); }
-
-    std::vector<Clock::time_point> sentAt;
-
-private:
-    SerialLibrary& inner;
-};
-
 TEST_F(SerialPortTest, FramesReachTheBoardAsItReadsThem)
 {
     TimedLibrary timed(library);
@@ -257,10 +233,11 @@ TEST_F(SerialPortTest, FramesReachTheBoardAsItReadsThem)
     for (const int byte : received)
         if (const auto frame = reader.take(static_cast<std::uint8_t>(byte), Clock::now()))
             decoded.push_back(sim::describe(*frame).substr(0, 72));
-    EXPECT_EQ(decoded, (std::vector<std::string>{
-                           "apply 65 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, CLK2 8000.000 kHz",
-                           "store 66 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, CLK2 8000.000 kHz",
-                       }));
+    EXPECT_EQ(decoded,
+              (std::vector<std::string>{
+                  "apply 65 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, CLK2 8000.000 kHz",
+                  "store 66 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, CLK2 8000.000 kHz",
+              }));
 }
 
 TEST(Delay, NeverReturnsEarly)
