@@ -10,4 +10,4 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | he
 sleep 0.5 # let the first paint finish
 import -window "$window" "$output"
 kill -0 $pid # the program must still be running
-echo "screenshot saved to $output"
+echo "screenshot saved to $(cd "$(dirname "$output")" && pwd)/$(basename "$output")"
