@@ -130,20 +130,28 @@ struct ProbeResult {
     std::string diagnostics;
 };
 
-// Runs the opening in another process as an unprivileged user: as root when
-// the tests run as root, as the user itself otherwise.
+// Runs the opening in another process as an unprivileged user: as nobody when
+// the tests run as root, as the user itself otherwise. The probe is copied to
+// a folder anyone may enter, since the build tree may lie below one that
+// nobody cannot.
 ProbeResult openAsUnprivilegedUser(const std::string& description)
 {
-    const fs::path output =
+    const fs::path folder =
         fs::temp_directory_path() / ("vortak-probe-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const fs::path probe = folder / "open_probe";
+    fs::copy_file(VORTAK_OPEN_PROBE, probe, fs::copy_options::overwrite_existing);
+    const fs::path output = folder / "said";
     const std::string asUser =
         geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups -- " : "";
     const std::string command =
-        asUser + VORTAK_OPEN_PROBE + " '" + description + "' 2>" + output.string();
+        asUser + probe.string() + " '" + description + "' 2>" + output.string();
     const int status = std::system(command.c_str());
     std::stringstream said;
     said << std::ifstream(output).rdbuf();
-    fs::remove(output);
+    fs::remove_all(folder);
     return {WIFEXITED(status) && WEXITSTATUS(status) == 0, said.str()};
 }
 

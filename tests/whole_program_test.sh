@@ -15,7 +15,7 @@ board_log=$(mktemp)
 program_log=$(mktemp)
 program_pid=""
 finish() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid"
     stop_simulator
     rm -f "$board_log" "$program_log"
 }

@@ -5,7 +5,7 @@ program=$1
 output=$2
 "$program" &
 pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+trap 'kill $pid 2>/dev/null && wait $pid' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
 sleep 0.5 # let the first paint finish
 import -window "$window" "$output"

@@ -1,0 +1,8 @@
+#include "app/quit_on_signal.h"
+
+namespace vortak {
+
+// A Windows program is ended by closing its window; nothing to add.
+void quitOnTerminationSignals(QObject*) {}
+
+} // namespace vortak
