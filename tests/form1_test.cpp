@@ -134,6 +134,17 @@ TEST_F(Form1Test, ArrowKeyAndTrackClickMoveOnePosition)
     EXPECT_EQ(library.frames().size(), 4u);
 }
 
+TEST_F(Form1Test, DragReportsOnlyWhereTheThumbComesToRest)
+{
+    window.HScroll1->setSliderDown(true);
+    for (int position : {500, 900, 1300})
+        window.HScroll1->setSliderPosition(position);
+    EXPECT_TRUE(library.calls.empty());
+    window.HScroll1->setSliderDown(false);
+    EXPECT_EQ(window.Text1->text(), "26000");
+    EXPECT_EQ(library.frames().size(), 1u);
+}
+
 TEST_F(Form1Test, EepromStoresTheLatestWordOnlyOnceOneExists)
 {
     EXPECT_FALSE(window.Command2->isEnabled());
