@@ -42,6 +42,7 @@ public:
 
 private:
     void report(const std::string& port, const std::string& problem);
+    void switchLine(bool (QSerialPort::*setLine)(bool), std::int16_t on);
 
     std::ostream& diagnostics;
     std::unique_ptr<QSerialPort> port; // null when no port is open

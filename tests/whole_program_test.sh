@@ -27,16 +27,18 @@ map_ports_away_from_the_machine
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
 
+fail() {
+    echo "$1; the board received:" >&2
+    cat "$board_log" >&2
+    exit 1
+}
+
 # Waits until the board has received the given number of frames.
 await_frames() {
     tries=0
     while [ "$(grep -c -E '^(apply|store) ' "$board_log")" -lt "$1" ]; do
         tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            echo "the board received $(grep -c -E '^(apply|store) ' "$board_log") frames, not $1:" >&2
-            cat "$board_log" "$program_log" >&2
-            exit 1
-        fi
+        [ $tries -le 100 ] || { cat "$program_log" >&2; fail "fewer than $1 frames arrived"; }
         sleep 0.05
     done
 }
@@ -53,11 +55,6 @@ await_frames 2
 click 436 52                        # the slider's right arrow: one step up
 await_frames 3
 
-fail() {
-    echo "$1; the board received:" >&2
-    cat "$board_log" >&2
-    exit 1
-}
 frames=$(grep -E '^(apply|store) ' "$board_log")
 expect_frame() {
     echo "$frames" | sed -n "$1p" | grep -q -F "$2" || fail "frame $1 should begin \"$2\""
