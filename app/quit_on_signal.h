@@ -1,12 +1,15 @@
 #pragma once
 
+#include <functional>
+
 class QObject;
 
 namespace vortak {
 
-// Makes SIGINT and SIGTERM end the event loop as closing the window does, so
-// that the port is released, and its lock with it, also when the program is
-// stopped from a terminal or a script.
-void quitOnTerminationSignals(QObject* owner);
+// Runs onSignal from the event loop, once, when SIGINT or SIGTERM arrives, so
+// that the program can end as closing the window does and release the port,
+// and its lock with it, also when it is stopped from a terminal or a script.
+// Any event loop serves, a message box's too.
+void onTerminationSignal(QObject* owner, std::function<void()> onSignal);
 
 } // namespace vortak

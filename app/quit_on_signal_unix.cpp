@@ -1,6 +1,5 @@
 #include "app/quit_on_signal.h"
 
-#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
 #include <sys/socket.h>
@@ -21,12 +20,17 @@ void passOn(int)
 
 } // namespace
 
-void quitOnTerminationSignals(QObject* owner)
+void onTerminationSignal(QObject* owner, std::function<void()> onSignal)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
         return;
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+    // The notifier stops at once: a byte left unread would wake it again and
+    // again, and later signals need no second handling.
+    QObject::connect(notifier, &QSocketNotifier::activated, [notifier, onSignal] {
+        notifier->setEnabled(false);
+        onSignal();
+    });
     struct sigaction action {};
     action.sa_handler = passOn;
     ::sigaction(SIGINT, &action, nullptr);

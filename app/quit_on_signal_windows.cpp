@@ -3,6 +3,6 @@
 namespace vortak {
 
 // A Windows program is ended by closing its window; nothing to add.
-void quitOnTerminationSignals(QObject*) {}
+void onTerminationSignal(QObject*, std::function<void()>) {}
 
 } // namespace vortak

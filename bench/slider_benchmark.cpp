@@ -21,7 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 class NoMessages final : public vortak::UserMessages {
 public:
-    void show(std::string_view) override {}
+    void show(std::string_view, std::string_view) override {}
 };
 
 // Notes the arrival of every byte at the board end.

@@ -15,20 +15,29 @@ std::array<std::int16_t, 4> frame(std::int16_t command, const ProgrammingWord& w
     return {command, word.Byte1, word.Byte2, word.Byte3};
 }
 
-} // namespace
-
-void sendApply(SerialLibrary& port, const ProgrammingWord& word)
+bool wentOut(ByteOutcome outcome)
 {
-    for (const std::int16_t byte : frame(applyCommand, word)) {
-        port.SENDBYTE(byte);
-        port.DELAY(pauseAfterEachByteMs);
-    }
+    return outcome == ByteOutcome::Sent || outcome == ByteOutcome::NoPort;
 }
 
-void sendStore(SerialLibrary& port, const ProgrammingWord& word)
+} // namespace
+
+bool sendApply(SerialLibrary& port, const ProgrammingWord& word)
+{
+    for (const std::int16_t byte : frame(applyCommand, word)) {
+        if (!wentOut(port.SENDBYTE(byte)))
+            return false;
+        port.DELAY(pauseAfterEachByteMs);
+    }
+    return true;
+}
+
+bool sendStore(SerialLibrary& port, const ProgrammingWord& word)
 {
     for (const std::int16_t byte : frame(storeCommand, word))
-        port.SENDBYTE(byte);
+        if (!wentOut(port.SENDBYTE(byte)))
+            return false;
+    return true;
 }
 
 } // namespace vortak

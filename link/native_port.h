@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QSerialPort>
 #include <chrono>
 #include <cstdint>
 #include <string>
 
+class QSerialPort;
+
 // The few things Qt SerialPort leaves to the platform: waiting until a byte
-// has left the port, checking that an open device is a terminal, and a
-// finer timer.
+// has left the port, checking that an open device is a terminal and is still
+// there, and a finer timer.
 namespace vortak::native {
 
 struct SendResult {
@@ -16,10 +17,15 @@ struct SendResult {
 };
 
 // Writes the byte and waits until it has been transmitted, at most until the
-// time-out; a byte that cannot go by then is discarded.
+// time-out. A byte that cannot go by then is dropped, also from the driver's
+// queue, so it never goes out later; bytes sent before it are left alone.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout);
 
 bool isTerminal(QSerialPort& port);
+
+// True when the device behind the open port has gone: an unplugged adapter,
+// or the far end of a pseudo-terminal closed.
+bool hasGone(QSerialPort& port);
 
 // Makes short sleeps wake close to their deadline.
 void prepareTimer();

@@ -1,5 +1,6 @@
-#include "link/native_port.h"
+#include "link/native_port_unix.h"
 
+#include <QSerialPort>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -17,61 +18,94 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int millisecondsUntil(Clock::time_point deadline)
+std::chrono::milliseconds timeUntil(Clock::time_point deadline)
 {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    return std::max(0, static_cast<int>(left.count()));
-}
-
-// True when the port can take a byte (or has an error that write will report).
-bool waitWritable(int fd, Clock::time_point deadline)
-{
-    pollfd watch{fd, POLLOUT, 0};
-    int ready = 0;
-    do
-        ready = ::poll(&watch, 1, millisecondsUntil(deadline));
-    while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
-
-SendResult giveUp(int fd)
-{
-    ::tcflush(fd, TCOFLUSH);
-    return {SendResult::GivenUp, {}};
+    return std::max(left, std::chrono::milliseconds(0));
 }
 
 // The kernel's output queue must empty before tcdrain, which has no time-out,
-// is left to wait for the last character in the UART.
-SendResult waitUntilTransmitted(int fd, Clock::time_point deadline)
+// is left to wait for the last character in the UART. A byte still queued at
+// the deadline is dropped; bytes before it have already been transmitted.
+SendResult waitUntilTransmitted(int fd, Clock::time_point deadline, LineCalls& calls)
 {
-    int queued = 0;
-    while (::ioctl(fd, TIOCOUTQ, &queued) == 0 && queued > 0) {
-        if (Clock::now() >= deadline)
-            return giveUp(fd);
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    while (calls.queuedBytes(fd) > 0) {
+        if (Clock::now() >= deadline) {
+            calls.discardQueued(fd);
+            return {SendResult::GivenUp, {}};
+        }
+        calls.pause();
     }
-    ::tcdrain(fd);
+    calls.drain(fd);
     return {SendResult::Sent, {}};
 }
 
 } // namespace
 
-SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout)
+int LineCalls::write(int fd, std::uint8_t byte)
 {
-    const int fd = static_cast<int>(port.handle());
+    const ssize_t written = ::write(fd, &byte, 1);
+    if (written == 1)
+        return 1;
+    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+        return -errno;
+    return 0;
+}
+
+bool LineCalls::waitWritable(int fd, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    pollfd watch{fd, POLLOUT, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&watch, 1, static_cast<int>(timeUntil(deadline).count()));
+    while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+int LineCalls::queuedBytes(int fd)
+{
+    int queued = 0;
+    return ::ioctl(fd, TIOCOUTQ, &queued) == 0 ? queued : 0;
+}
+
+void LineCalls::drain(int fd) { ::tcdrain(fd); }
+
+void LineCalls::discardQueued(int fd) { ::tcflush(fd, TCOFLUSH); }
+
+void LineCalls::pause() { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
+
+// A byte the line never took is simply not written: flushing here would also
+// throw away, on a pseudo-terminal, earlier bytes that the far end has not
+// read yet.
+SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeout,
+                      LineCalls& calls)
+{
     const auto deadline = Clock::now() + timeout;
     for (;;) {
-        const ssize_t written = ::write(fd, &byte, 1);
+        const int written = calls.write(fd, byte);
         if (written == 1)
-            return waitUntilTransmitted(fd, deadline);
-        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-            return {SendResult::PortLost, std::strerror(errno)};
-        if (!waitWritable(fd, deadline))
-            return giveUp(fd);
+            return waitUntilTransmitted(fd, deadline, calls);
+        if (written < 0)
+            return {SendResult::PortLost, std::strerror(-written)};
+        if (Clock::now() >= deadline || !calls.waitWritable(fd, timeUntil(deadline)))
+            return {SendResult::GivenUp, {}};
     }
 }
 
+SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout)
+{
+    LineCalls system;
+    return sendByteOn(static_cast<int>(port.handle()), byte, timeout, system);
+}
+
 bool isTerminal(QSerialPort& port) { return ::isatty(static_cast<int>(port.handle())) == 1; }
+
+bool hasGone(QSerialPort& port)
+{
+    pollfd watch{static_cast<int>(port.handle()), POLLOUT, 0};
+    return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 void prepareTimer()
 {

@@ -5,18 +5,30 @@
 
 namespace vortak {
 
-// Where a port name of a description leads on this platform.
-struct PortDevice {
-    std::string shownName; // the device as the user knows it, e.g. "/dev/ttyS0" or "COM3"
-    std::string openPath;  // what to open; on Linux the canonical path, so that a
-                           // /dev/serial/by-id link and its device share one lock
-    std::string problem;   // why it cannot be opened, empty when it may be
+// Where a port name leads on this platform, found without touching the device.
+struct PortPath {
+    std::string path;    // empty when the name leads nowhere
+    std::string problem; // why, when it leads nowhere
 };
 
-// Linux: a number n names $VORTAK_COM<n> when set, else /dev/ttyS<n-1>; any
-// other name is a device, an absolute path as it stands or else under /dev.
-// Only an existing, writable character device passes.
+// Linux: a number n names $VORTAK_COM<n> when set (an absolute path), else
+// /dev/ttyS<n-1>; any other name is a device, an absolute path as it stands
+// or else under /dev. Names holding control characters are refused.
 // Windows: a number n names COMn; any other name is passed on as it stands.
+PortPath portPathFor(std::string_view portName);
+
+// The device a port name leads to, ready to open.
+struct PortDevice {
+    std::string path;    // on Linux the canonical path, so that a /dev/serial/by-id
+                         // link and its device share one lock; as named when that fails
+    std::string problem; // why it cannot be opened, empty when it may be
+};
+
+// As portPathFor; on Linux only an existing, writable character device passes.
 PortDevice locatePortDevice(std::string_view portName);
+
+// Why a device that exists and may be written to is held: by which running
+// program, or by a lock file that a program which no longer runs left behind.
+std::string heldPortProblem(const std::string& devicePath);
 
 } // namespace vortak

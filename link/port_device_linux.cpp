@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,19 +21,29 @@ bool isDecimal(std::string_view name)
            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The device a port name stands for; empty for a number that names no COM port.
-std::optional<std::string> pathForName(std::string_view name)
+bool hasControlCharacter(std::string_view name)
 {
-    if (!isDecimal(name))
-        return name.starts_with('/') ? std::string(name) : "/dev/" + std::string(name);
-    int number = 0;
-    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), number);
-    if (error != std::errc{} || number < 1)
-        return std::nullopt;
-    const std::string variable = "VORTAK_COM" + std::to_string(number);
-    if (const char* mapped = std::getenv(variable.c_str()); mapped && *mapped)
-        return mapped;
-    return "/dev/ttyS" + std::to_string(number - 1);
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
+PortPath comPortPath(std::string_view number)
+{
+    int n = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+    if (error != std::errc{} || n < 1)
+        return {{}, "no such port"};
+    const std::string variable = "VORTAK_COM" + std::to_string(n);
+    const char* mapped = std::getenv(variable.c_str());
+    if (!mapped || !*mapped)
+        return {"/dev/ttyS" + std::to_string(n - 1), {}};
+    if (mapped[0] != '/')
+        return {{},
+                variable + " must name a device by its absolute path, not \"" +
+                    std::string(mapped) + "\""};
+    if (hasControlCharacter(mapped))
+        return {{}, variable + " holds a control character"};
+    return {mapped, {}};
 }
 
 std::string reasonFor(int error)
@@ -49,20 +60,43 @@ std::string reasonFor(int error)
     }
 }
 
+// Qt SerialPort's lock file for a device: "LCK.." and the path below /dev,
+// its slashes turned into underscores.
+std::string lockFileName(std::string_view devicePath)
+{
+    std::string name(devicePath.starts_with("/dev/") ? devicePath.substr(5) : devicePath);
+    std::replace(name.begin(), name.end(), '/', '_');
+    return "LCK.." + name;
+}
+
+bool processRuns(long pid)
+{
+    return pid > 0 && pid <= INT_MAX && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
+}
+
 } // namespace
+
+PortPath portPathFor(std::string_view portName)
+{
+    if (hasControlCharacter(portName))
+        return {{}, "the port name holds a control character (a line break or NUL)"};
+    if (isDecimal(portName))
+        return comPortPath(portName);
+    if (portName.empty())
+        return {{}, "no such port"};
+    return {portName.starts_with('/') ? std::string(portName) : "/dev/" + std::string(portName),
+            {}};
+}
 
 PortDevice locatePortDevice(std::string_view portName)
 {
-    const auto path = pathForName(portName);
-    if (!path)
-        return {std::string(portName), {}, "no such port"};
-    PortDevice device{*path, {}, {}};
+    const PortPath named = portPathFor(portName);
+    if (named.path.empty())
+        return {std::string(portName), named.problem};
     char canonical[PATH_MAX];
-    if (!::realpath(path->c_str(), canonical)) {
-        device.problem = reasonFor(errno);
-        return device;
-    }
-    device.openPath = canonical;
+    if (!::realpath(named.path.c_str(), canonical))
+        return {named.path, reasonFor(errno)};
+    PortDevice device{canonical, {}};
     struct stat status {};
     if (::stat(canonical, &status) != 0)
         device.problem = reasonFor(errno);
@@ -71,6 +105,22 @@ PortDevice locatePortDevice(std::string_view portName)
     else if (::access(canonical, W_OK) != 0)
         device.problem = reasonFor(errno);
     return device;
+}
+
+std::string heldPortProblem(const std::string& devicePath)
+{
+    for (const char* folder : {"/var/lock", "/run/lock"}) {
+        const std::string lockFile = std::string(folder) + "/" + lockFileName(devicePath);
+        long pid = 0;
+        if (!(std::ifstream(lockFile) >> pid))
+            continue;
+        if (processRuns(pid))
+            return "in use by another program (process " + std::to_string(pid) + ")";
+        return "locked by " + lockFile + ", which process " + std::to_string(pid) +
+               " left behind and no longer runs; remove that file (as its owner or root) to "
+               "free the port";
+    }
+    return "in use by another program";
 }
 
 } // namespace vortak

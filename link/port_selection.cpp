@@ -40,7 +40,7 @@ void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
     const std::string description = descriptionFor(option, comxText);
     port.CLOSECOM();
     if (port.OPENCOM(description) == 0)
-        messages.show(optionName(option) + " Error");
+        messages.show(optionName(option) + " Error", problemLine(port.checkPort()));
     port.TIMEOUTS(writeTimeoutMs);
     if (option != PortOption::COM1)
         switchLinesOn(port);
@@ -50,14 +50,18 @@ void openAtStartup(SerialLibrary& port, UserMessages& messages,
                    const std::function<void()>& selectCom2)
 {
     auto result = port.OPENCOM("COM1:9600,N,8,2");
+    std::string reasons;
     if (result == 0) {
+        reasons = problemLine(port.checkPort());
         result = port.OPENCOM("COM2:9600,N,8,2");
         selectCom2();
+        if (result == 0)
+            reasons += "\n" + problemLine(port.checkPort());
     }
     port.TIMEINIT();
     port.TIMEOUTS(writeTimeoutMs);
     if (result == 0)
-        messages.show("COM Error");
+        messages.show("COM Error", reasons);
     switchLinesOn(port);
 }
 

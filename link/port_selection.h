@@ -11,11 +11,12 @@ namespace vortak {
 // The window's five port options.
 enum class PortOption { COM1 = 1, COM2, COM3, COM4, COMx };
 
-// Shows a message and returns once the user has closed it.
+// Shows a message, with the reason behind it where there is one, and returns
+// once the user has closed it.
 class UserMessages {
 public:
     virtual ~UserMessages() = default;
-    virtual void show(std::string_view text) = 0;
+    virtual void show(std::string_view text, std::string_view reason) = 0;
 };
 
 // The description an option opens; for COMx the port number box's text goes
@@ -23,12 +24,14 @@ public:
 std::string descriptionFor(PortOption option, std::string_view comxText);
 
 // Reopens the port of a clicked option. A port that does not open is
-// reported; the time-out and, except for COM1, DTR and RTS are set regardless.
+// reported with its reason; the time-out and, except for COM1, DTR and RTS
+// are set regardless.
 void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
                 std::string_view comxText);
 
 // Opens COM1 when the window loads, else COM2; for COM2 the window selects
 // its COM2 option, which runs that option's own opening through selectCom2.
+// When neither opens, "COM Error" gives the reasons of both.
 void openAtStartup(SerialLibrary& port, UserMessages& messages,
                    const std::function<void()>& selectCom2);
 

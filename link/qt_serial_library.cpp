@@ -37,16 +37,28 @@ void applyLineSettings(QSerialPort& port, const LineSettings& line)
 }
 
 // Why Qt could not open a device that exists and may be written to.
-std::string openingProblem(const QSerialPort& port)
+std::string openingProblem(const QSerialPort& port, const std::string& devicePath)
 {
     switch (port.error()) {
     case QSerialPort::PermissionError:
-        return "in use by another program";
+        return heldPortProblem(devicePath);
     case QSerialPort::DeviceNotFoundError:
         return "no such device";
     default:
         return "not a serial port (" + port.errorString().toStdString() + ")";
     }
+}
+
+bool isDecimal(std::string_view name)
+{
+    return !name.empty() &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "COM1" for a numbered port, else the name as typed into the COMx box.
+std::string portShownAs(std::string_view portName)
+{
+    return isDecimal(portName) ? "COM" + std::string(portName) : std::string(portName);
 }
 
 } // namespace
@@ -60,32 +72,38 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
     CLOSECOM();
     const auto line = parsePortDescription(description);
     if (!line) {
-        report(std::string(description), "not a port description");
+        status = {PortStatus::State::None, std::string(description), {}, {}};
+        fail(PortStatus::State::None, "not a port description");
         return 0;
     }
     const PortDevice device = locatePortDevice(line->portName);
-    const std::string label = "COM" + line->portName + " (" + device.shownName + ")";
+    status = {PortStatus::State::None, portShownAs(line->portName), device.path, {}};
     if (!device.problem.empty()) {
-        report(label, device.problem);
+        fail(PortStatus::State::None, device.problem);
         return 0;
     }
     auto opened = std::make_unique<QSerialPort>();
-    opened->setPortName(QString::fromStdString(device.openPath));
+    opened->setPortName(QString::fromStdString(device.path));
     applyLineSettings(*opened, *line);
     if (!opened->open(QIODevice::WriteOnly)) {
-        report(label, openingProblem(*opened));
+        fail(PortStatus::State::None, openingProblem(*opened, device.path));
         return 0;
     }
     if (!native::isTerminal(*opened)) {
-        report(label, "not a serial port");
+        fail(PortStatus::State::None, "not a serial port");
         return 0;
     }
     port = std::move(opened);
-    portLabel = label;
+    status.state = PortStatus::State::Open;
     return 1;
 }
 
-void QtSerialLibrary::CLOSECOM() { port.reset(); }
+void QtSerialLibrary::CLOSECOM()
+{
+    port.reset();
+    if (status.state != PortStatus::State::Lost)
+        status = {};
+}
 
 void QtSerialLibrary::TIMEOUTS(std::int16_t milliseconds)
 {
@@ -107,16 +125,26 @@ void QtSerialLibrary::switchLine(bool (QSerialPort::*setLine)(bool), std::int16_
     port->clearError(); // Qt's error is sticky; a pseudo-terminal has no modem lines
 }
 
-void QtSerialLibrary::SENDBYTE(std::int16_t byte)
+ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
 {
     if (!port)
-        return;
+        return ByteOutcome::NoPort;
     const auto sent = native::sendByte(*port, static_cast<std::uint8_t>(byte), writeTimeout);
-    if (sent.outcome != native::SendResult::PortLost)
-        return;
-    report(portLabel, "lost (" + sent.reason +
-                          "); nothing more is sent until a port option opens a port again");
-    CLOSECOM();
+    switch (sent.outcome) {
+    case native::SendResult::Sent:
+        status.state = PortStatus::State::Open;
+        status.problem.clear();
+        return ByteOutcome::Sent;
+    case native::SendResult::GivenUp:
+        if (status.state != PortStatus::State::Stalled)
+            fail(PortStatus::State::Stalled, "stalled: a byte could not go out within " +
+                                                 std::to_string(writeTimeout.count()) +
+                                                 " ms, so the rest of its frame was not sent");
+        return ByteOutcome::GivenUp;
+    default:
+        loseThePort(sent.reason);
+        return ByteOutcome::PortLost;
+    }
 }
 
 void QtSerialLibrary::DELAY(double milliseconds)
@@ -128,9 +156,25 @@ void QtSerialLibrary::DELAY(double milliseconds)
                                   std::chrono::duration_cast<Clock::duration>(pause));
 }
 
-void QtSerialLibrary::report(const std::string& port, const std::string& problem)
+PortStatus QtSerialLibrary::checkPort()
 {
-    diagnostics << "vortak: " << port << ": " << problem << std::endl;
+    if (port && native::hasGone(*port))
+        loseThePort("the device went away");
+    return status;
+}
+
+void QtSerialLibrary::loseThePort(const std::string& reason)
+{
+    fail(PortStatus::State::Lost,
+         "lost (" + reason + "); nothing more is sent until a port option opens a port again");
+    port.reset();
+}
+
+void QtSerialLibrary::fail(PortStatus::State state, const std::string& problem)
+{
+    status.state = state;
+    status.problem = problem;
+    diagnostics << "vortak: " << problemLine(status) << std::endl;
 }
 
 } // namespace vortak

@@ -13,16 +13,16 @@ namespace vortak {
 
 // The serial library on Qt SerialPort. The port is opened for writing only,
 // without blocking, without becoming the controlling terminal, and held
-// exclusively: a second opening, also by another program, fails. Failures
-// that the user should know the cause of are written as one line each to
-// the diagnostics stream.
+// exclusively: a second opening, also by another program, fails. Each failure
+// the user should know the cause of is written as one line to the
+// diagnostics stream, and kept in the port's status for the window.
 class QtSerialLibrary final : public SerialLibrary {
 public:
     explicit QtSerialLibrary(std::ostream& diagnostics);
     ~QtSerialLibrary() override;
 
     // Only a terminal device opens. A failed opening leaves no port open
-    // and says why on the diagnostics stream.
+    // and says why.
     std::int16_t OPENCOM(std::string_view description) override;
     void CLOSECOM() override;
     // Applies to the open port; with none open it does nothing.
@@ -33,20 +33,24 @@ public:
     void DTR(std::int16_t on) override;
     void RTS(std::int16_t on) override;
     // Returns once the byte has been transmitted, or after the time-out with
-    // the byte discarded. When the port has gone (the board unplugged), the
-    // port is closed and that is said once; later bytes go nowhere, silently.
-    void SENDBYTE(std::int16_t byte) override;
+    // the byte dropped; a stalled line is said once, until a byte goes out
+    // again. When the port has gone (the board unplugged), the port is closed
+    // and that is said once; later bytes go nowhere, silently.
+    ByteOutcome SENDBYTE(std::int16_t byte) override;
     // Returns no sooner than the time given; after TIMEINIT, on an idle Linux
     // machine, some 0.05 ms after it.
     void DELAY(double milliseconds) override;
 
+    PortStatus checkPort() override;
+
 private:
-    void report(const std::string& port, const std::string& problem);
+    void fail(PortStatus::State state, const std::string& problem);
+    void loseThePort(const std::string& reason);
     void switchLine(bool (QSerialPort::*setLine)(bool), std::int16_t on);
 
     std::ostream& diagnostics;
     std::unique_ptr<QSerialPort> port; // null when no port is open
-    std::string portLabel;             // "COM1 (/dev/ttyS0)", for messages
+    PortStatus status;
     std::chrono::milliseconds writeTimeout{300};
 };
 

@@ -1,9 +1,46 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vortak {
+
+// What became of one byte handed to SENDBYTE.
+enum class ByteOutcome {
+    Sent,     // it has gone out on the line
+    NoPort,   // no port is open; nothing was sent
+    GivenUp,  // the line took nothing within the time-out; the byte is dropped for good
+    PortLost, // the device went away; the port is now closed
+};
+
+// What the window tells the user about the port.
+struct PortStatus {
+    enum class State {
+        None,    // no port is open
+        Open,    // the port is open and the last byte went out
+        Stalled, // the port is open, but the last byte could not go out in time
+        Lost,    // the port went away while open; nothing is sent until one opens again
+    };
+    State state = State::None;
+    std::string port;    // the port as the user knows it: "COM1", or the name typed for COMx
+    std::string device;  // the device it leads to, e.g. "/dev/ttyUSB0"; may be empty
+    std::string problem; // why the last opening failed, the port was lost or the line stalled
+};
+
+// "COM1 (/dev/ttyS0)", or the port alone when it names its device itself.
+inline std::string portLabel(const PortStatus& status)
+{
+    return status.device.empty() || status.device == status.port
+               ? status.port
+               : status.port + " (" + status.device + ")";
+}
+
+// "COM1 (/dev/ttyS0): no such device"; empty when there is no problem.
+inline std::string problemLine(const PortStatus& status)
+{
+    return status.problem.empty() ? std::string() : portLabel(status) + ": " + status.problem;
+}
 
 // The serial-port functions the program uses, after the board's original
 // library: one current port, no handles. Nothing here throws.
@@ -25,11 +62,15 @@ public:
     virtual void DTR(std::int16_t on) = 0;
     virtual void RTS(std::int16_t on) = 0;
     // Sends one byte (0 to 255) and returns once it has gone out on the line,
-    // or once the time-out has passed, when the byte is given up. With no port
-    // open it does nothing.
-    virtual void SENDBYTE(std::int16_t byte) = 0;
+    // or once the time-out has passed, when the byte is given up and never
+    // goes out later. With no port open it does nothing.
+    virtual ByteOutcome SENDBYTE(std::int16_t byte) = 0;
     // Returns no sooner than the given number of milliseconds.
     virtual void DELAY(double milliseconds) = 0;
+
+    // Looks whether the open port's device is still there and tells the
+    // port's state. A port found gone is closed, and that is said once.
+    virtual PortStatus checkPort() { return {}; }
 };
 
 } // namespace vortak

@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
 #include "recording_library.h"
 #include "ui/form1.h"
-#include "ui/frequency_entry.h"
 #include "ui/result_lines.h"
 
 namespace vortak {

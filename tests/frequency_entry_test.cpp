@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "ui/frequency_entry.h"
+#include "plan/frequency_entry.h"
 #include "ui/result_lines.h"
 
 namespace vortak {
@@ -39,13 +39,31 @@ const ReadRow readRows[] = {
     {"-1e400", -largest},
     {"1e-400", 0},
     {"5,5", 5},
+    {"5000.", 5000},
+    {"1e+400", largest},
+    {"underflow below the smallest double gives 0", 0},
+    {"overflow with a negative exponent still overflows", largest},
+    {"negative overflow", -largest},
 };
+
+// Rows whose text is too long to write out: named in the table, built here.
+std::string textFor(const ReadRow& row)
+{
+    const std::string name = row.text;
+    if (name == "underflow below the smallest double gives 0")
+        return "." + std::string(323, '0') + "1"; // 1e-324
+    if (name == "overflow with a negative exponent still overflows")
+        return "2" + std::string(308, '0') + "e-0"; // 2e308
+    if (name == "negative overflow")
+        return "-." + std::string(10, '0') + "9e320";
+    return name;
+}
 
 TEST(TypedFrequency, ReadsTheLeadingDecimalNumber)
 {
     for (const ReadRow& row : readRows) {
         SCOPED_TRACE(row.text);
-        EXPECT_EQ(readTypedNumber(row.text), row.value);
+        EXPECT_EQ(readTypedNumber(textFor(row)), row.value);
     }
 }
 
@@ -84,10 +102,31 @@ TEST(TypedFrequency, RoundsAndBoundsToASliderPosition)
     }
 }
 
+TEST(TypedFrequency, EveryDoubleHasASliderPosition)
+{
+    struct Row {
+        const char* shows;
+        double kHz;
+        int position;
+    };
+    const Row rows[] = {
+        {"NaN gives the lowest", std::numeric_limits<double>::quiet_NaN(), 100},
+        {"infinity gives the highest", std::numeric_limits<double>::infinity(), 6000},
+        {"minus infinity gives the lowest", -std::numeric_limits<double>::infinity(), 100},
+        {"smallest denormal gives the lowest", std::numeric_limits<double>::denorm_min(), 100},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        EXPECT_EQ(sliderPositionFor(row.kHz), row.position);
+    }
+}
+
 TEST(ResultLines, WriteEachNumberWithASignPosition)
 {
     const FrequencyPlan plan{86420, 1, 345680, 345714.2857, 12, 113, 34.2857};
     EXPECT_EQ(settingsLine(plan), " 86420  345714   12   113");
+    const FrequencyPlan roundsDown{2140, 0, 42800, 42790.6977, 41, 38, 9.3023};
+    EXPECT_EQ(settingsLine(roundsDown), " 2140  42790   41   38");
     EXPECT_EQ(bytesLine({57, 56, 140}), " 57  56  140");
     EXPECT_EQ(signedText(-7), "-7");
 }

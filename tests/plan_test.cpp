@@ -28,6 +28,8 @@ const PlanRow planRows[] = {
     {"60000 stays in the third band", 60000, 6, 360000, 2, 28, 360000, 0},
     {"60020 opens the fourth band", 60020, 1, 240080, 2, 16, 240000, 80},
     {"inexact fVCO", 86420, 1, 345680, 12, 113, 345714.29, 34.29},
+    {"best pair at the last RDW", 2020, 0, 40400, 50, 45, 40769.23, 369.23},
+    {"best pair at the last RDW and VDW", 99820, 1, 399280, 50, 511, 399230.77, 49.23},
     {"highest frequency hits exactly", 120000, 1, 480000, 2, 40, 480000, 0},
 };
 

@@ -77,6 +77,10 @@ public:
 
     int boardEnd() const { return board; }
 
+    // Stops or restarts output towards the board, as a far end that stops
+    // reading (or holds the line with XOFF) does.
+    void stallOutput(bool stalled) { tcflow(device, stalled ? TCOOFF : TCOON); }
+
     std::string path;
 
 private:

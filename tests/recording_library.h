@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ namespace vortak {
 class RecordingLibrary final : public SerialLibrary, public UserMessages {
 public:
     std::set<std::string, std::less<>> openable;
+    std::map<std::string, std::string, std::less<>> problems; // why a description does not open
     std::vector<std::string> calls;
     std::function<void()> beforeEachByte; // lets a test look at the window mid-frame
 
@@ -22,6 +24,12 @@ public:
     {
         const bool opens = openable.contains(description);
         record("OPENCOM " + std::string(description) + (opens ? " -> 1" : " -> 0"));
+        status = {opens ? PortStatus::State::Open : PortStatus::State::None,
+                  std::string(description.substr(0, description.find(':'))),
+                  "/dev/test",
+                  {}};
+        if (const auto problem = problems.find(description); !opens && problem != problems.end())
+            status.problem = problem->second;
         return opens ? 1 : 0;
     }
     void CLOSECOM() override { record("CLOSECOM"); }
@@ -32,17 +40,27 @@ public:
     void TIMEINIT() override { record("TIMEINIT"); }
     void DTR(std::int16_t on) override { record("DTR " + std::to_string(on)); }
     void RTS(std::int16_t on) override { record("RTS " + std::to_string(on)); }
-    void SENDBYTE(std::int16_t byte) override
+    ByteOutcome SENDBYTE(std::int16_t byte) override
     {
         if (beforeEachByte)
             beforeEachByte();
         record("SENDBYTE " + std::to_string(byte));
+        return ++bytesSent == giveUpAtByte ? ByteOutcome::GivenUp : ByteOutcome::Sent;
     }
     void DELAY(double milliseconds) override
     {
         record("DELAY " + std::to_string(static_cast<int>(milliseconds)));
     }
-    void show(std::string_view text) override { record("message " + std::string(text)); }
+    PortStatus checkPort() override { return status; }
+    void show(std::string_view text, std::string_view reason) override
+    {
+        record("message " + std::string(text));
+        reasons.emplace_back(reason);
+    }
+
+    int giveUpAtByte = 0; // the n-th byte sent is given up; 0: none is
+    PortStatus status;
+    std::vector<std::string> reasons; // the informative text of each message
 
     // The bytes sent, one inner vector per frame of four.
     std::vector<std::vector<int>> frames() const
@@ -59,6 +77,7 @@ public:
     }
 
 private:
+    int bytesSent = 0;
     void record(std::string call) { calls.push_back(std::move(call)); }
 };
 

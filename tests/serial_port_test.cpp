@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <sys/wait.h>
 
 #include "link/device_commands.h"
+#include "link/port_device.h"
 #include "link/qt_serial_library.h"
 #include "pseudo_terminal.h"
 #include "timed_library.h"
@@ -176,6 +178,34 @@ TEST_F(SerialPortTest, UnprivilegedUserMeetsPermissionsAndTheLock)
         << denied.diagnostics;
 }
 
+// A lock file that another user's instance left behind when it was killed:
+// the sticky lock folder keeps anyone else from removing it.
+TEST_F(SerialPortTest, StaleLockOfAnotherUserIsNamedWithItsPath)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to leave a lock file that another user cannot remove";
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0); // its number now names no running process
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    std::string name = terminal.path.substr(5); // below /dev/
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string lockFile = "/var/lock/LCK.." + name;
+    std::ofstream(lockFile) << child << "\nvortak\n" << host << "\n";
+    ::chmod(lockFile.c_str(), 0644);
+    ::chmod(terminal.path.c_str(), 0666);
+
+    const ProbeResult stale = openAsUnprivilegedUser(terminal.description());
+    fs::remove(lockFile);
+    EXPECT_FALSE(stale.opened);
+    EXPECT_NE(stale.diagnostics.find("locked by " + lockFile + ", which process " +
+                                     std::to_string(child) + " left behind and no longer runs"),
+              std::string::npos)
+        << stale.diagnostics;
+}
+
 TEST_F(SerialPortTest, BoardGoingAwayMidFrameClosesThePortOnceAndQuietly)
 {
     ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
@@ -246,6 +276,114 @@ TEST_F(SerialPortTest, FramesReachTheBoardAsItReadsThem)
                   "apply 65 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, CLK2 8000.000 kHz",
                   "store 66 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, CLK2 8000.000 kHz",
               }));
+}
+
+TEST_F(SerialPortTest, StalledByteIsDroppedWithinTheTimeOut)
+{
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    library.TIMEOUTS(100);
+    terminal.stallOutput(true);
+    const auto start = Clock::now();
+    EXPECT_EQ(library.SENDBYTE(65), ByteOutcome::GivenUp);
+    const auto took = Clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(100));
+    EXPECT_LT(took, std::chrono::milliseconds(250));
+    EXPECT_EQ(library.checkPort().state, PortStatus::State::Stalled);
+
+    terminal.stallOutput(false);
+    EXPECT_EQ(library.SENDBYTE(7), ByteOutcome::Sent);
+    EXPECT_EQ(terminal.received(2, std::chrono::milliseconds(100)), Bytes{7});
+    EXPECT_EQ(library.checkPort().state, PortStatus::State::Open);
+}
+
+// A far end that stops taking bytes between two frames: the frame meeting
+// the stall is cut short at once, frames before and after reach the board
+// whole, and the stall is said once.
+TEST_F(SerialPortTest, StallCutsOnlyTheFrameItMeets)
+{
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    library.TIMEOUTS(300);
+    ASSERT_TRUE(sendApply(library, {57, 66, 176}));
+    terminal.stallOutput(true);
+    const auto start = Clock::now();
+    EXPECT_FALSE(sendApply(library, {57, 66, 177}));
+    EXPECT_FALSE(sendStore(library, {57, 66, 177}));
+    const auto took = Clock::now() - start;
+    terminal.stallOutput(false);
+    ASSERT_TRUE(sendApply(library, {57, 67, 48}));
+
+    EXPECT_EQ(terminal.received(12, std::chrono::milliseconds(200)),
+              (Bytes{65, 57, 66, 176, 65, 57, 67, 48}));
+    EXPECT_LT(took, std::chrono::milliseconds(2 * 300 + 200)); // one time-out per frame
+    const std::string said = diagnostics.str();
+    EXPECT_NE(said.find("stalled"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+}
+
+TEST_F(SerialPortTest, HangUpIsFoundWithoutSendingAndSaidOnce)
+{
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    EXPECT_EQ(library.checkPort().state, PortStatus::State::Open);
+    terminal.hangUp();
+    const PortStatus lost = library.checkPort();
+    EXPECT_EQ(lost.state, PortStatus::State::Lost);
+    EXPECT_EQ(lost.device, terminal.path);
+    EXPECT_EQ(library.checkPort().state, PortStatus::State::Lost);
+    EXPECT_EQ(library.SENDBYTE(1), ByteOutcome::NoPort);
+    const std::string said = diagnostics.str();
+    EXPECT_NE(said.find(": lost ("), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+}
+
+TEST_F(SerialPortTest, PortNameMayHoldColonsAndMessagesNameTheDeviceOpened)
+{
+    const fs::path link = fs::temp_directory_path() /
+                          ("vortak-pci-0000:00:14.0-usb-0:1.2:1.0-port" + std::to_string(getpid()));
+    fs::create_symlink(terminal.path, link);
+    ASSERT_NE(library.OPENCOM("COM" + link.string() + ":9600,N,8,2"), 0) << diagnostics.str();
+    library.SENDBYTE(66);
+    EXPECT_EQ(terminal.received(1), Bytes{66});
+    const PortStatus open = library.checkPort();
+    EXPECT_EQ(open.port, link.string());
+    EXPECT_EQ(open.device, terminal.path);
+
+    terminal.hangUp();
+    library.SENDBYTE(1);
+    EXPECT_NE(diagnostics.str().find(" (" + terminal.path + "): lost"), std::string::npos)
+        << diagnostics.str();
+    fs::remove(link);
+}
+
+TEST(PortNames, LeadToTheirDevicesOrSayWhyNot)
+{
+    ::unsetenv("VORTAK_COM3");
+    ::setenv("VORTAK_COM8", "pts/3", 1);
+    ::setenv("VORTAK_COM9", "/dev/ttyUSB0", 1);
+    struct Row {
+        std::string name;
+        std::string path;
+        std::string problem;
+    };
+    const Row rows[] = {
+        {"3", "/dev/ttyS2", ""},
+        {"9", "/dev/ttyUSB0", ""},
+        {"ttyUSB0", "/dev/ttyUSB0", ""},
+        {"/dev/serial/by-id/usb-FTDI", "/dev/serial/by-id/usb-FTDI", ""},
+        {"8", "", "VORTAK_COM8 must name a device by its absolute path"},
+        {"0", "", "no such port"},
+        {"", "", "no such port"},
+        {std::string("ttyS0\0/etc/passwd", 16), "", "control character"},
+        {"ttyS0\n", "", "control character"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const PortPath found = portPathFor(row.name);
+        EXPECT_EQ(found.path, row.path);
+        EXPECT_NE(found.problem.find(row.problem), std::string::npos) << found.problem;
+        EXPECT_EQ(found.problem.empty(), row.problem.empty()) << found.problem;
+    }
+    ::unsetenv("VORTAK_COM8");
+    ::unsetenv("VORTAK_COM9");
 }
 
 TEST(Delay, NeverReturnsEarly)

@@ -20,12 +20,14 @@ public:
     void TIMEINIT() override { inner.TIMEINIT(); }
     void DTR(std::int16_t on) override { inner.DTR(on); }
     void RTS(std::int16_t on) override { inner.RTS(on); }
-    void SENDBYTE(std::int16_t byte) override
+    ByteOutcome SENDBYTE(std::int16_t byte) override
     {
-        inner.SENDBYTE(byte);
+        const ByteOutcome outcome = inner.SENDBYTE(byte);
         sentAt.push_back(std::chrono::steady_clock::now());
+        return outcome;
     }
     void DELAY(double ms) override { inner.DELAY(ms); }
+    PortStatus checkPort() override { return inner.checkPort(); }
 
     std::vector<std::chrono::steady_clock::time_point> sentAt;
 

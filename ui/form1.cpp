@@ -8,8 +8,8 @@
 #include <QScrollBar>
 
 #include "link/device_commands.h"
+#include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
-#include "ui/frequency_entry.h"
 #include "ui/result_lines.h"
 
 namespace vortak {

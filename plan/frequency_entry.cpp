@@ -1,4 +1,4 @@
-#include "ui/frequency_entry.h"
+#include "plan/frequency_entry.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,7 +30,6 @@ std::size_t skipDigits(std::string_view s, std::size_t i)
 struct NumberToken {
     bool negative = false;
     std::string_view body; // unsigned mantissa and exponent, empty if none
-    bool negativeExponent = false;
 };
 
 NumberToken scanNumber(std::string_view s)
@@ -51,15 +50,45 @@ NumberToken scanNumber(std::string_view s)
         return token;
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         std::size_t e = i + 1;
-        const bool exponentSign = e < s.size() && (s[e] == '+' || s[e] == '-');
-        token.negativeExponent = exponentSign && s[e] == '-';
-        e += exponentSign ? 1 : 0;
+        if (e < s.size() && (s[e] == '+' || s[e] == '-'))
+            ++e;
         const std::size_t exponentEnd = skipDigits(s, e);
         if (exponentEnd > e)
             i = exponentEnd;
     }
     token.body = s.substr(start, i - start);
     return token;
+}
+
+// The exponent's value, held within ±2^40 so that any digit count added to it
+// keeps its sign.
+long long exponentOf(std::string_view exponent)
+{
+    constexpr long long limit = 1LL << 40;
+    const bool negative = !exponent.empty() && exponent.front() == '-';
+    long long value = 0;
+    for (const char c : exponent)
+        if (isDigit(c))
+            value = std::min(limit, value * 10 + (c - '0'));
+    return negative ? -value : value;
+}
+
+// Whether a non-zero number in plain decimal notation, such as "0.0012e5", is
+// at least 1: its first significant digit, moved by the exponent, stands
+// before the decimal point.
+bool isAtLeastOne(std::string_view body)
+{
+    const std::size_t e = body.find_first_of("eE");
+    const std::string_view mantissa = body.substr(0, e);
+    const long long exponent = e == std::string_view::npos ? 0 : exponentOf(body.substr(e + 1));
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos)
+        return false;
+    const long long placesBeforePoint =
+        static_cast<long long>(point) - static_cast<long long>(first);
+    // placesBeforePoint > 0: the digit stands that many places before the point.
+    return placesBeforePoint + exponent > 0;
 }
 
 double magnitude(const NumberToken& token)
@@ -69,7 +98,7 @@ double magnitude(const NumberToken& token)
     const char* last = first + token.body.size();
     const auto [end, error] = std::from_chars(first, last, value);
     if (error == std::errc::result_out_of_range)
-        return token.negativeExponent ? 0.0 : std::numeric_limits<double>::max();
+        return isAtLeastOne(token.body) ? std::numeric_limits<double>::max() : 0.0;
     return end == first ? 0.0 : value;
 }
 
@@ -89,6 +118,8 @@ double readTypedNumber(std::string_view text)
 
 int sliderPositionFor(double typedKHz)
 {
+    if (std::isnan(typedKHz))
+        return lowestPosition;
     const double bounded = std::clamp(typedKHz, -highestTypedKHz, highestTypedKHz);
     const double quotient = bounded / kHzPerPosition;
     const double below = std::floor(quotient);

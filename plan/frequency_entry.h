@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-// How the slider and the typed value map to frequencies. Plain functions, so
-// the window only reads its controls and writes the results back.
+// How the slider and a typed value map to frequencies on the 20 kHz grid.
+// Plain functions, shared by the window and the command line.
 namespace vortak {
 
 inline constexpr int lowestPosition = 100;   // 2000 kHz
@@ -17,11 +17,12 @@ int frequencyAtPosition(int position);
 // The leading decimal number of the text: optional sign, digits, decimal point
 // and exponent, with blanks and tabs skipped wherever they stand. Reading stops
 // at the first character that cannot continue the number; a text without one
-// reads as 0, an exponent too large as the largest double of that sign.
+// reads as 0. A number beyond what a double holds reads as the largest double
+// of its sign, one too close to zero as 0.
 double readTypedNumber(std::string_view text);
 
 // The slider position nearest to the typed kHz, an exact half going to the
-// even neighbour, bounded to the slider's range.
+// even neighbour, bounded to the slider's range; NaN gives the lowest position.
 int sliderPositionFor(double typedKHz);
 
 } // namespace vortak

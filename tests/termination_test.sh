@@ -1,0 +1,78 @@
+#!/bin/sh
+# SIGTERM and SIGINT end the real program promptly: during a start-up message
+# box, and later with a port open, whose lock must then be gone.
+#   tests/termination_test.sh <build dir>
+set -eu
+build=$1
+tools=$(cd "$(dirname "$0")/../tools" && pwd)
+. "$tools/lib/simulator.sh"
+. "$tools/lib/sanitizer_report.sh"
+export QT_QPA_PLATFORM=offscreen
+log=$(mktemp)
+pid=""
+finish() {
+    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    stop_simulator
+    rm -f "$log"
+}
+trap finish EXIT
+
+fail() {
+    echo "$1" >&2
+    cat "$log" >&2
+    exit 1
+}
+
+# Waits until the program's standard error has the given number of lines.
+await_lines() {
+    tries=0
+    while [ "$(wc -l <"$log")" -lt "$1" ]; do
+        tries=$((tries + 1))
+        [ $tries -le 200 ] || fail "the program said fewer than $1 lines"
+        sleep 0.05
+    done
+}
+
+# Sends the signal and waits up to 3 s for the program to end.
+end_with() {
+    kill "-$1" "$pid"
+    tries=0
+    while kill -0 "$pid" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ $tries -gt 60 ]; then
+            ps -o pid,pcpu,stat,cmd -p "$pid" >&2 || true
+            fail "SIG$1 did not end the program within 3 s"
+        fi
+        sleep 0.05
+    done
+    wait "$pid" || true
+    pid=""
+}
+
+# Neither COM1 nor COM2 opens: the "COM2 Error" box holds start-up.
+VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2 \
+    "$build/app/vortak" 2>"$log" &
+pid=$!
+await_lines 3 # COM1, COM2, and COM2 again from its option
+sleep 0.3     # the box is up
+end_with TERM
+fail_on_sanitizer_report "$log"
+
+# COM1 on the board simulator, the window shown: the port's lock goes with it.
+start_simulator "$build/tools/simulator/vortak-sim" /dev/null
+map_ports_away_from_the_machine
+lock="/var/lock/LCK..$(echo "${SIMULATOR_DEVICE#/dev/}" | tr / _)"
+: >"$log"
+"$build/app/vortak" 2>"$log" &
+pid=$!
+tries=0
+until [ -e "$lock" ]; do
+    tries=$((tries + 1))
+    [ $tries -le 200 ] || fail "the program never locked $SIMULATOR_DEVICE"
+    sleep 0.05
+done
+sleep 0.3
+end_with INT
+[ ! -e "$lock" ] || fail "the lock $lock outlived the program"
+fail_on_sanitizer_report "$log"
+echo "SIGTERM ended the program during a message box, SIGINT released the port's lock"
