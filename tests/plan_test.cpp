@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "plan/chip_output.h"
 #include "plan/frequency_plan.h"
 #include "plan/programming_word.h"
 #include "tools/simulator/frame_decoder.h"
@@ -118,6 +119,46 @@ TEST(ProgrammingWord, ChipReadsEveryWordAsThePlannedFrequency)
         const double multiplier = double(plan->vcoTarget) / frequency;
         EXPECT_EQ(chip.outputDivide * 2, multiplier);
         EXPECT_NEAR(chip.clk2KHz, frequency, plan->error / multiplier + 1e-9);
+    }
+}
+
+struct OutputRow {
+    const char* shows;
+    int frequency;
+    double clk2KHz;
+    long long errorPpm;
+    int vcoRangeCrossed;
+};
+
+const OutputRow outputRows[] = {
+    {"lowest frequency: exact, VCO below 55 MHz", 2000, 2000.000, 0, -1},
+    {"2020 misses by 9139 ppm, VCO below 55 MHz", 2020, 2038.462, 9139, -1},
+    {"inside the VCO range", 8000, 8000.000, 0, 0},
+    {"VCO just inside 400 MHz", 99820, 99807.692, -123, 0},
+    {"VCO at 400 MHz is still inside", 100020, 100000.000, -200, 0},
+    {"first VCO above 400 MHz", 100100, 100196.078, 960, 1},
+    {"second band opens below the VCO range", 15020, 15020.408, 27, 0},
+    {"highest frequency: exact, VCO at 480 MHz", 120000, 120000.000, 0, 1},
+};
+
+TEST(ChipOutput, IsTheVcoThroughTheOutputDividerAndTheHalving)
+{
+    for (const OutputRow& row : outputRows) {
+        SCOPED_TRACE(row.shows);
+        const ChipOutput output = chipOutput(*planFrequency(row.frequency));
+        EXPECT_NEAR(output.clk2KHz, row.clk2KHz, 0.0005);
+        EXPECT_EQ(output.errorPpm, row.errorPpm);
+        EXPECT_EQ(output.vcoRangeCrossed, row.vcoRangeCrossed);
+    }
+}
+
+TEST(ChipOutput, AgreesWithTheChipOnEverySliderFrequency)
+{
+    for (int frequency = 2000; frequency <= 120000; frequency += 20) {
+        const auto plan = planFrequency(frequency);
+        const ProgrammingWord word = makeWord(*plan);
+        const sim::ChipSettings chip = sim::readWord(word.Byte1, word.Byte2, word.Byte3);
+        EXPECT_DOUBLE_EQ(chipOutput(*plan).clk2KHz, chip.clk2KHz) << frequency;
     }
 }
 

@@ -11,6 +11,7 @@ fi
 build=$1
 tools=$(cd "$(dirname "$0")/../tools" && pwd)
 . "$tools/lib/simulator.sh"
+. "$tools/lib/sanitizer_report.sh"
 board_log=$(mktemp)
 program_log=$(mktemp)
 program_pid=""
@@ -64,4 +65,7 @@ expect_frame 2 "store 66 60 88 47: code 4 (divide by 5), VDW 176, RDW 47, CLK2 1
 expect_frame 3 "apply 65 60 "
 ! grep -q "stray" "$board_log" || fail "bytes outside frames"
 ! grep "^vortak:" "$program_log" >&2 || fail "the program reported a port problem"
+kill "$program_pid" && wait "$program_pid" || true
+program_pid=""
+fail_on_sanitizer_report "$program_log"
 echo "the board received the frames of set, EEPROM and one slider step"

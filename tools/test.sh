@@ -1,9 +1,13 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test twice: once as
 # released (warnings as errors) and once under the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers. Then runs each fuzz target for a bounded
+# time (VORTAK_FUZZ_SECONDS, default 30) and checks that the Windows parts
+# still compile.
 set -eu
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 cmake --workflow --preset default
 cmake --workflow --preset asan
+tools/fuzz.sh "${VORTAK_FUZZ_SECONDS:-30}"
+tools/check-windows.sh

@@ -1,13 +1,20 @@
 #!/bin/sh
 # Runs inside a display: starts the program, waits for its window, saves it.
+# The program's standard error is kept and fails the run on a sanitizer report.
 set -eu
 program=$1
 output=$2
-"$program" &
+tools=$(cd "$(dirname "$0")/.." && pwd)
+. "$tools/lib/sanitizer_report.sh"
+log=$(mktemp)
+"$program" 2>"$log" &
 pid=$!
-trap 'kill $pid 2>/dev/null && wait $pid' EXIT
+trap 'kill $pid 2>/dev/null && wait $pid; rm -f "$log"' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
 sleep 0.5 # let the first paint finish
 import -window "$window" "$output"
 kill -0 $pid # the program must still be running
+kill $pid && wait $pid || true
+pid=""
+fail_on_sanitizer_report "$log"
 echo "screenshot saved to $(cd "$(dirname "$output")" && pwd)/$(basename "$output")"

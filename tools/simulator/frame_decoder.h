@@ -35,6 +35,10 @@ class FrameReader {
 public:
     std::optional<Frame> take(std::uint8_t byte, Clock::time_point arrival);
 
+    // Bytes taken but not yet given back in a frame: the unfinished frame,
+    // and stray bytes waiting to be reported with the next frame.
+    std::size_t heldBack() const { return pending.size() + stray.size(); }
+
 private:
     std::vector<std::uint8_t> pending;
     std::vector<Clock::time_point> arrivals;
