@@ -27,6 +27,10 @@ struct PortDevice {
 // As portPathFor; on Linux only an existing, writable character device passes.
 PortDevice locatePortDevice(std::string_view portName);
 
+// The name of a device that survives replugging: on Linux its link in
+// /dev/serial/by-id, empty where there is none (and on Windows).
+std::string stableNameFor(const std::string& devicePath);
+
 // Why a device that exists and may be written to is held: by which running
 // program, or by a lock file that a program which no longer runs left behind.
 std::string heldPortProblem(const std::string& devicePath);

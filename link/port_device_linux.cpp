@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +106,18 @@ PortDevice locatePortDevice(std::string_view portName)
     else if (::access(canonical, W_OK) != 0)
         device.problem = reasonFor(errno);
     return device;
+}
+
+std::string stableNameFor(const std::string& devicePath)
+{
+    std::error_code error;
+    const std::filesystem::path folder = "/dev/serial/by-id";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code unresolved;
+        if (std::filesystem::canonical(entry.path(), unresolved) == devicePath)
+            return entry.path().string();
+    }
+    return {};
 }
 
 std::string heldPortProblem(const std::string& devicePath)

@@ -22,6 +22,8 @@ PortDevice locatePortDevice(std::string_view portName)
     return {named.path.empty() ? std::string(portName) : named.path, named.problem};
 }
 
+std::string stableNameFor(const std::string&) { return {}; }
+
 std::string heldPortProblem(const std::string&) { return "in use by another program"; }
 
 } // namespace vortak

@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+#include "plan/chip_output.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
 #include "recording_library.h"
 #include "ui/form1.h"
 #include "ui/result_lines.h"
+#include "ui/status_lines.h"
 
 namespace vortak {
 namespace {
@@ -265,12 +267,26 @@ TEST_F(Form1Test, EveryTextFitsItsControl)
     for (const ControlRow& row : controlRows)
         if (*row.text)
             expectTextFits(window.findChild<QWidget*>(row.name), row.text);
+    QFont bold = window.OutputLine->font();
+    bold.setBold(true);
+    const QFontMetrics outputMetrics = window.OutputLine->fontMetrics();
+    const QFontMetrics warningMetrics(bold);
     for (int position = 100; position <= 6000; position += 1) {
         const auto plan = planFrequency(frequencyAtPosition(position));
         expectTextFits(window.Text1, QString::number(plan->frequency));
         expectTextFits(window.Text2, QString::fromStdString(settingsLine(*plan)));
         expectTextFits(window.Text3, QString::fromStdString(bytesLine(makeWord(*plan))));
+        const ChipOutput output = chipOutput(*plan);
+        const int width =
+            outputMetrics.horizontalAdvance("Output " + QString::fromStdString(outputText(output)) +
+                                            "  ") +
+            warningMetrics.horizontalAdvance(QString::fromStdString(vcoRangeText(output)));
+        EXPECT_LE(width, window.OutputLine->width()) << position;
     }
+    for (const char* port : {"Port COM1 /dev/ttyUSB0 lost: nothing is sent until a port option "
+                             "opens a port",
+                             "Port COM10 /dev/ttyUSB0 stalled: the last frame was cut short"})
+        expectTextFits(window.PortLine, port);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The real program on a virtual display with COM1 on the board simulator,
-# driven like a user: type a frequency, press "set", press "EEPROM", click the
-# slider's right arrow. Checks what the board received.
+# driven like a user: type a frequency, press "set", copy the output line,
+# press "EEPROM", click the slider's right arrow. Checks what the window showed
+# and what the board received.
 #   tests/whole_program_test.sh <build dir>
 set -eu
 if [ -z "${VORTAK_IN_DISPLAY:-}" ]; then
@@ -51,6 +52,12 @@ xdotool key --window "$window" ctrl+a
 xdotool type --window "$window" "15020"
 click 260 16                        # "set"
 await_frames 1
+# The output line, read as a user would copy it: click, select all, copy.
+click 40 218
+xdotool key --window "$window" ctrl+a ctrl+c
+output_line=$(timeout 5 xclip -o -selection clipboard 2>/dev/null || true)
+[ "$output_line" = "Output 15020.408 kHz, +27 ppm" ] ||
+    fail "the output line reads \"$output_line\""
 click 308 112                       # "EEPROM"
 await_frames 2
 click 436 52                        # the slider's right arrow: one step up

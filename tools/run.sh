@@ -13,6 +13,7 @@ cmake --build --preset default --target vortak vortak-sim
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display here: running the window under Xvfb and saving a screenshot."
+    [ $# -ge 1 ] && export VORTAK_BOARD="$1" # the window sets 15020 kHz on that board
     tools/screenshot.sh build/default build/default/vortak-window.png
     exit 0
 fi

@@ -1,16 +1,21 @@
 #include "ui/form1.h"
 
 #include <QButtonGroup>
+#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "link/device_commands.h"
+#include "link/port_list.h"
+#include "plan/chip_output.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
 #include "ui/result_lines.h"
+#include "ui/status_lines.h"
 
 namespace vortak {
 
@@ -18,6 +23,7 @@ namespace {
 
 constexpr QSize clientSize{475, 276};
 constexpr int fontPixelSize = 10;
+constexpr int portWatchIntervalMs = 500;
 
 template <typename Control>
 Control* place(QWidget* parent, const char* name, const QString& text, QRect geometry)
@@ -27,6 +33,10 @@ Control* place(QWidget* parent, const char* name, const QString& text, QRect geo
     control->setGeometry(geometry);
     return control;
 }
+
+QString fromStd(const std::string& text) { return QString::fromStdString(text); }
+
+QString kHzText(int position) { return QString::number(frequencyAtPosition(position)) + " kHz"; }
 
 } // namespace
 
@@ -40,8 +50,11 @@ Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
     setFont(font);
     setFixedSize(clientSize);
     createControls();
+    createStatusLines();
+    describeControls();
     setFocusOrder();
     connectHandlers();
+    offerPresentPorts();
     HScroll1->setFocus();
 }
 
@@ -78,10 +91,63 @@ void Form1::createControls()
     Option2 = place<QRadioButton>(this, "Option2", "COM2", {96, 240, 73, 17});
     Option1->setChecked(true);
 
+    for (QLineEdit* result : {Text1, Text2, Text3})
+        result->setReadOnly(true); // still selectable and copyable
+
     portOptions = new QButtonGroup(this);
     QRadioButton* options[] = {Option1, Option2, Option3, Option4, Option5};
     for (int id = 1; auto* option : options)
         portOptions->addButton(option, id++);
+}
+
+void Form1::createStatusLines()
+{
+    OutputLine = place<QLabel>(this, "OutputLine", "", {16, 211, 443, 14});
+    OutputLine->setTextFormat(Qt::RichText);
+    // Selectable, so that the figures can be copied; clicked into, not tabbed to.
+    OutputLine->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    OutputLine->setFocusPolicy(Qt::ClickFocus);
+    PortLine = place<QLabel>(this, "PortLine", "", {16, 225, 443, 14});
+    portWatch = new QTimer(this);
+    portWatch->setInterval(portWatchIntervalMs);
+}
+
+void Form1::describeControls()
+{
+    const std::pair<QWidget*, const char*> names[] = {
+        {HScroll1, "Frequency slider"},
+        {Text1, "Frequency, kHz"},
+        {Text2, "Settings: frequency, fVCO, RDW, VDW"},
+        {Text3, "Programming word: Byte1, Byte2, Byte3"},
+        {Text4, "Frequency to set, kHz"},
+        {Command1, "Set the typed frequency"},
+        {Command2, "Store the word in the board's EEPROM"},
+        {Text13, "COMx port name"},
+        {Option1, "Port COM1"},
+        {Option2, "Port COM2"},
+        {Option3, "Port COM3"},
+        {Option4, "Port COM4"},
+        {Option5, "Port COMx, named in the box beside it"},
+        {OutputLine, "Output of the chip"},
+        {PortLine, "Port status"},
+    };
+    for (const auto& [control, name] : names)
+        control->setAccessibleName(name);
+    HScroll1->setAccessibleDescription(kHzText(HScroll1->value()));
+    Text13->setToolTip("A port number (10 is COM10), a device such as ttyUSB0, or a full path");
+}
+
+void Form1::offerPresentPorts()
+{
+    QStringList names;
+    for (const PresentPort& present : presentPorts()) {
+        names << fromStd(present.device);
+        if (!present.stableName.empty())
+            names << fromStd(present.stableName);
+    }
+    auto* completer = new QCompleter(names, Text13);
+    completer->setFilterMode(Qt::MatchContains);
+    Text13->setCompleter(completer);
 }
 
 void Form1::setFocusOrder()
@@ -98,25 +164,33 @@ void Form1::connectHandlers()
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
     connect(portOptions, &QButtonGroup::idClicked, this, &Form1::OptionClick);
+    connect(Text4, &QLineEdit::returnPressed, Command1, &QPushButton::click);
+    connect(Text13, &QLineEdit::returnPressed, Option5, &QRadioButton::click);
+    connect(portWatch, &QTimer::timeout, this, &Form1::showPortStatus);
 }
 
 void Form1::load()
 {
     openAtStartup(port, messages, [this] { Option2->click(); });
+    showPortStatus();
+    portWatch->start();
 }
 
 void Form1::HScroll1Change(int position)
 {
     const int frequency = frequencyAtPosition(position);
     Text1->setText(QString::number(frequency));
+    HScroll1->setAccessibleDescription(kHzText(position));
     const auto plan = planFrequency(frequency);
     if (!plan)
         return; // every slider position has a plan; nothing is sent without one
-    Text2->setText(QString::fromStdString(settingsLine(*plan)));
+    Text2->setText(fromStd(settingsLine(*plan)));
+    showChipOutput(*plan);
     storedWord = makeWord(*plan);
     Command2->setEnabled(true);
     sendApply(port, *storedWord);
-    Text3->setText(QString::fromStdString(bytesLine(*storedWord)));
+    Text3->setText(fromStd(bytesLine(*storedWord)));
+    showPortStatus();
 }
 
 void Form1::Command1Click()
@@ -129,11 +203,41 @@ void Form1::Command2Click()
 {
     if (storedWord)
         sendStore(port, *storedWord);
+    showPortStatus();
 }
 
 void Form1::OptionClick(int option)
 {
     openOption(port, messages, static_cast<PortOption>(option), Text13->text().toStdString());
+    showPortStatus();
+}
+
+void Form1::showChipOutput(const FrequencyPlan& plan)
+{
+    const ChipOutput output = chipOutput(plan);
+    QString line = "Output " + fromStd(outputText(output)).toHtmlEscaped();
+    if (const std::string range = vcoRangeText(output); !range.empty())
+        line += "&nbsp;&nbsp;<b><font color=\"#b00000\">" + fromStd(range).toHtmlEscaped() +
+                "</font></b>";
+    OutputLine->setText(line);
+}
+
+// The port's name and device are shortened in the middle when the line would
+// not fit;
+// the tooltip has it whole, with the reason of the last failure.
+void Form1::showPortStatus()
+{
+    const PortStatus status = port.checkPort();
+    const PortLineText line = portLine(status);
+    const QFontMetrics metrics = PortLine->fontMetrics();
+    const QString before = fromStd(line.before);
+    const QString after = fromStd(line.after);
+    const int room = PortLine->width() - metrics.horizontalAdvance(before + after);
+    const QString name = metrics.elidedText(fromStd(line.name), Qt::ElideMiddle, room);
+    PortLine->setText(before + name + after);
+    const std::string problem = problemLine(status);
+    PortLine->setToolTip(fromStd(line.before + line.name + line.after) +
+                         (problem.empty() ? "" : "\n" + fromStd(problem)));
 }
 
 } // namespace vortak

@@ -5,6 +5,7 @@
 
 #include "link/port_selection.h"
 #include "link/serial_library.h"
+#include "plan/frequency_plan.h"
 #include "plan/programming_word.h"
 
 class QButtonGroup;
@@ -13,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
+class QTimer;
 
 namespace vortak {
 
@@ -47,10 +49,20 @@ public:
     QRadioButton* Option1;
     QRadioButton* Option2;
 
+    // Additions in the window's free strip below the bytes line.
+    QLabel* OutputLine; // what the chip makes, and a VCO outside its range
+    QLabel* PortLine;   // which device is open, or that none is
+
 private:
     void createControls();
+    void createStatusLines();
+    void describeControls();
     void setFocusOrder();
     void connectHandlers();
+    void offerPresentPorts();
+
+    void showChipOutput(const FrequencyPlan& plan);
+    void showPortStatus();
 
     void HScroll1Change(int position);
     void Command1Click();
@@ -60,6 +72,7 @@ private:
     SerialLibrary& port;
     UserMessages& messages;
     QButtonGroup* portOptions;
+    QTimer* portWatch;                         // notices a board unplugged while nothing is sent
     std::optional<ProgrammingWord> storedWord; // empty until the first plan is made
 };
 

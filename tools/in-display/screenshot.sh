@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs inside a display: starts the program, waits for its window, saves it.
+# Runs inside a display: starts the program, waits for its window, sets a
+# frequency as a user would, and saves a picture of the window.
 # The program's standard error is kept and fails the run on a sanitizer report.
 set -eu
 program=$1
@@ -11,7 +12,12 @@ log=$(mktemp)
 pid=$!
 trap 'kill $pid 2>/dev/null && wait $pid; rm -f "$log"' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
-sleep 0.5 # let the first paint finish
+# A computed state: 15020 kHz typed into the frequency box, then Enter.
+xdotool mousemove --window "$window" 180 17 click 1
+xdotool key --window "$window" ctrl+a
+xdotool type --window "$window" "${VORTAK_SCREENSHOT_KHZ:-15020}"
+xdotool key --window "$window" Return
+sleep 0.5 # let the paint finish
 import -window "$window" "$output"
 kill -0 $pid # the program must still be running
 kill $pid && wait $pid || true

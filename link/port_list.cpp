@@ -1,0 +1,34 @@
+#include "link/port_list.h"
+
+#include <QSerialPortInfo>
+#include <cstdio>
+
+#include "link/port_device.h"
+
+namespace vortak {
+
+namespace {
+
+std::string usbIdOf(const QSerialPortInfo& info)
+{
+    if (!info.hasVendorIdentifier() || !info.hasProductIdentifier())
+        return {};
+    char id[16];
+    std::snprintf(id, sizeof id, "%04x:%04x", info.vendorIdentifier(), info.productIdentifier());
+    return id;
+}
+
+} // namespace
+
+std::vector<PresentPort> presentPorts()
+{
+    std::vector<PresentPort> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        const std::string device = info.systemLocation().toStdString();
+        ports.push_back({device, stableNameFor(device), info.description().toStdString(),
+                         usbIdOf(info), locatePortDevice(device).problem});
+    }
+    return ports;
+}
+
+} // namespace vortak

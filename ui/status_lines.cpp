@@ -1,0 +1,39 @@
+#include "ui/status_lines.h"
+
+#include <cstdio>
+
+namespace vortak {
+
+std::string outputText(const ChipOutput& output)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f kHz, %+lld ppm", output.clk2KHz, output.errorPpm);
+    return text;
+}
+
+std::string vcoRangeText(const ChipOutput& output)
+{
+    if (output.vcoRangeCrossed == 0)
+        return {};
+    const bool below = output.vcoRangeCrossed < 0;
+    char text[80];
+    std::snprintf(text, sizeof text, "VCO %.1f MHz, %s the chip's %.0f MHz", output.vcoKHz / 1000,
+                  below ? "below" : "above", (below ? lowestVcoKHz : highestVcoKHz) / 1000);
+    return text;
+}
+
+PortLineText portLine(const PortStatus& status)
+{
+    using State = PortStatus::State;
+    if (status.state == State::None)
+        return {"No port open", {}, {}};
+    const bool deviceIsItsName = status.device.empty() || status.device == status.port;
+    PortLineText line{"Port ", status.port + (deviceIsItsName ? "" : " " + status.device), {}};
+    if (status.state == State::Stalled)
+        line.after = " stalled: the last frame was cut short";
+    else if (status.state == State::Lost)
+        line.after = " lost: nothing is sent until a port option opens a port";
+    return line;
+}
+
+} // namespace vortak

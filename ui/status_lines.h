@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "link/serial_library.h"
+#include "plan/chip_output.h"
+
+// The window's status lines below the result boxes: what the chip makes, and
+// which port the window talks to. Plain functions over plain records.
+namespace vortak {
+
+// "2038.462 kHz, +9139 ppm": CLK2 and its error against the requested frequency.
+std::string outputText(const ChipOutput& output);
+
+// "VCO 40.8 MHz, below the chip's 55 MHz"; empty when the VCO is inside its range.
+std::string vcoRangeText(const ChipOutput& output);
+
+struct PortLineText {
+    std::string before; // "Port "
+    std::string name;   // "COM1 /dev/ttyUSB0": the part to shorten when the line is too long
+    std::string after;  // " lost: nothing is sent until a port option opens a port"
+};
+
+// "No port open", "Port COM1 /dev/ttyUSB0", and a lost or stalled port said so.
+PortLineText portLine(const PortStatus& status);
+
+} // namespace vortak
