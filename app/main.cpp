@@ -1,15 +1,64 @@
 #include <QApplication>
+#include <QCommandLineParser>
 #include <iostream>
 
 #include "app/quit_on_signal.h"
 #include "link/qt_serial_library.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "version.h"
+
+namespace {
+
+void describeOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        "Sets the output frequency of the ICS307-2 clock synthesizer on a board attached to a "
+        "serial port.\nQt's own options, such as -platform and -style, apply too.");
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({"port",
+                      "open PORT at start in place of COM1: a number n is COMn, anything else a "
+                      "device such as /dev/ttyUSB0",
+                      "PORT"});
+}
+
+// --help and --version print without opening a window, so they are answered
+// before the application, which needs a display, exists.
+bool answeredWithoutWindow(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    describeOptions(parser);
+    parser.parse(arguments); // Qt's own options are unknown here; they do not matter yet
+    const bool help = parser.isSet("help") || parser.isSet("help-all");
+    if (parser.isSet("version"))
+        std::cout << "vortak " << VORTAK_VERSION << std::endl;
+    else if (help)
+        std::cout << parser.helpText().replace("<executable_name>", "vortak").toStdString();
+    return parser.isSet("version") || help;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("vortak");
+    QCoreApplication::setApplicationName("vortak");
+    QCoreApplication::setApplicationVersion(VORTAK_VERSION);
+    if (answeredWithoutWindow(argc, argv))
+        return 0;
+    QApplication app(argc, argv); // takes Qt's own options out of the arguments
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        std::cerr << "vortak: "
+                  << (parser.errorText().isEmpty() ? "unexpected argument"
+                                                   : parser.errorText().toStdString())
+                  << "\nusage: vortak [--port PORT] [Qt options]" << std::endl;
+        return 2;
+    }
     QApplication::setStyle("Fusion");
     vortak::MessageBoxes messages;
     bool ending = false;
@@ -20,7 +69,7 @@ int main(int argc, char* argv[])
     });
     vortak::QtSerialLibrary port(std::cerr);
     vortak::Form1 window(port, messages);
-    window.load();
+    window.load(parser.isSet("port") ? parser.value("port").toStdString() : "1");
     if (ending)
         return 0; // stopped during start-up: the port closes as the program ends
     window.show();

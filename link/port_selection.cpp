@@ -47,9 +47,9 @@ void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
 }
 
 void openAtStartup(SerialLibrary& port, UserMessages& messages,
-                   const std::function<void()>& selectCom2)
+                   const std::function<void()>& selectCom2, std::string_view firstPort)
 {
-    auto result = port.OPENCOM("COM1:9600,N,8,2");
+    auto result = port.OPENCOM("COM" + std::string(firstPort) + std::string(twoStopBits));
     std::string reasons;
     if (result == 0) {
         reasons = problemLine(port.checkPort());

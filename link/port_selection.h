@@ -31,8 +31,9 @@ void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
 
 // Opens COM1 when the window loads, else COM2; for COM2 the window selects
 // its COM2 option, which runs that option's own opening through selectCom2.
-// When neither opens, "COM Error" gives the reasons of both.
+// When neither opens, "COM Error" gives the reasons of both. A first port
+// other than "1" (named as the COMx box names ports) takes COM1's place.
 void openAtStartup(SerialLibrary& port, UserMessages& messages,
-                   const std::function<void()>& selectCom2);
+                   const std::function<void()>& selectCom2, std::string_view firstPort = "1");
 
 } // namespace vortak

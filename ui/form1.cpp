@@ -169,9 +169,10 @@ void Form1::connectHandlers()
     connect(portWatch, &QTimer::timeout, this, &Form1::showPortStatus);
 }
 
-void Form1::load()
+void Form1::load(std::string_view firstPort)
 {
-    openAtStartup(port, messages, [this] { Option2->click(); });
+    openAtStartup(
+        port, messages, [this] { Option2->click(); }, firstPort);
     showPortStatus();
     portWatch->start();
 }

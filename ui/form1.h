@@ -28,7 +28,8 @@ public:
     Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent = nullptr);
 
     // The start-up opening of the port; run once, before the window is shown.
-    void load();
+    // firstPort, named as the COMx box names ports, takes COM1's place.
+    void load(std::string_view firstPort = "1");
 
     QScrollBar* HScroll1;
     QLabel* Label2;

@@ -1,0 +1,116 @@
+#include "cli/plan_report.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "plan/frequency_entry.h"
+
+namespace vortak::cli {
+
+namespace {
+
+constexpr double lowestKHz = 2000;
+constexpr double highestKHz = 120000;
+
+// The shortest text that reads back as the same double.
+std::string shortest(double value)
+{
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    return std::string(text, end);
+}
+
+bool isDecimalNumber(std::string_view text)
+{
+    // from_chars would also take "inf", "nan" and hexadecimal digits after "0x".
+    return !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string_view::npos;
+}
+
+std::string vcoRangeWord(const ChipOutput& output)
+{
+    if (output.vcoRangeCrossed < 0)
+        return "below 55 MHz";
+    return output.vcoRangeCrossed > 0 ? "above 400 MHz" : "inside";
+}
+
+std::string tableRow(const PlannedFrequency& p)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "%6d %4d %11.3f %3d %3d %5d %5d %5d %11.3f %+6lld  %s",
+                  p.plan.frequency, p.plan.dividerCode, p.plan.fVCO, p.plan.RDW, p.plan.VDW,
+                  p.word.Byte1, p.word.Byte2, p.word.Byte3, p.output.clk2KHz, p.output.errorPpm,
+                  vcoRangeWord(p.output).c_str());
+    return line;
+}
+
+std::string csvRow(const PlannedFrequency& p)
+{
+    return std::to_string(p.plan.frequency) + "," + std::to_string(p.plan.dividerCode) + "," +
+           shortest(p.plan.fVCO) + "," + std::to_string(p.plan.RDW) + "," +
+           std::to_string(p.plan.VDW) + "," + std::to_string(p.word.Byte1) + "," +
+           std::to_string(p.word.Byte2) + "," + std::to_string(p.word.Byte3) + "," +
+           shortest(p.output.clk2KHz) + "," + std::to_string(p.output.errorPpm) + "," +
+           (p.output.vcoRangeCrossed == 0 ? "true" : "false");
+}
+
+std::string jsonRow(const PlannedFrequency& p)
+{
+    return "{\"frequency_khz\":" + std::to_string(p.plan.frequency) +
+           ",\"divider_code\":" + std::to_string(p.plan.dividerCode) +
+           ",\"vco_khz\":" + shortest(p.plan.fVCO) + ",\"rdw\":" + std::to_string(p.plan.RDW) +
+           ",\"vdw\":" + std::to_string(p.plan.VDW) + ",\"word\":[" + std::to_string(p.word.Byte1) +
+           "," + std::to_string(p.word.Byte2) + "," + std::to_string(p.word.Byte3) +
+           "],\"output_khz\":" + shortest(p.output.clk2KHz) +
+           ",\"error_ppm\":" + std::to_string(p.output.errorPpm) +
+           ",\"vco_in_range\":" + (p.output.vcoRangeCrossed == 0 ? "true" : "false") + "}";
+}
+
+} // namespace
+
+PlannedFrequency planned(int frequencyKHz)
+{
+    const FrequencyPlan plan = *planFrequency(frequencyKHz);
+    return {plan, makeWord(plan), chipOutput(plan)};
+}
+
+FrequencyArgument readFrequencyArgument(std::string_view argument)
+{
+    const std::string_view text = argument.starts_with('+') ? argument.substr(1) : argument;
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const std::string quoted = "\"" + std::string(argument) + "\"";
+    if (!isDecimalNumber(text) || error != std::errc{} || end != text.data() + text.size())
+        return {0, false, quoted + " is not a decimal number of kHz"};
+    if (!(value >= lowestKHz && value <= highestKHz))
+        return {0, false, std::string(argument) + " kHz is outside 2000 to 120000 kHz"};
+    const int frequency = frequencyAtPosition(sliderPositionFor(value));
+    return {frequency, frequency != value, {}};
+}
+
+std::string header(Format format)
+{
+    switch (format) {
+    case Format::Table:
+        return "   kHz code    fVCO kHz RDW VDW Byte1 Byte2 Byte3  output kHz    ppm  VCO";
+    case Format::Csv:
+        return "frequency_khz,divider_code,vco_khz,rdw,vdw,byte1,byte2,byte3,output_khz,"
+               "error_ppm,vco_in_range";
+    default:
+        return {};
+    }
+}
+
+std::string row(Format format, const PlannedFrequency& planned)
+{
+    switch (format) {
+    case Format::Table:
+        return tableRow(planned);
+    case Format::Csv:
+        return csvRow(planned);
+    default:
+        return jsonRow(planned);
+    }
+}
+
+} // namespace vortak::cli

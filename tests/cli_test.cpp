@@ -1,0 +1,181 @@
+// vortak-cli as a script runs it: its output, messages and exit statuses,
+// "set" against the board simulator, and agreement with the window.
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "version.h"
+
+namespace {
+
+struct Finished {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Finished run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(20000);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+Finished cli(const QStringList& arguments) { return run(VORTAK_CLI, arguments); }
+
+struct UsageRow {
+    const char* shows;
+    QStringList arguments;
+    int exitCode;
+    QString out;    // contained in standard output
+    QString err;    // contained in standard error
+    int lines = -1; // lines of standard output, when it matters
+};
+
+const QString usageLine = "usage: vortak-cli plan";
+const QString tableRow8000 =
+    "  8000    0  160000.000   3  12    56     6     3    8000.000     +0  inside\n";
+
+const UsageRow usageRows[] = {
+    {"table", {"plan", "8000"}, 0, tableRow8000, "", 2},
+    {"csv",
+     {"plan", "--csv", "8000"},
+     0,
+     "frequency_khz,divider_code,vco_khz,rdw,vdw,byte1,byte2,byte3,output_khz,error_ppm,"
+     "vco_in_range\n8000,0,160000,3,12,56,6,3,8000,0,true\n",
+     "",
+     2},
+    {"json has exactly its keys",
+     {"plan", "--json", "2020"},
+     0,
+     "{\"frequency_khz\":2020,\"divider_code\":0,\"vco_khz\":40769.230769230766,\"rdw\":50,"
+     "\"vdw\":45,\"word\":[56,22,178],\"output_khz\":2038.4615384615383,\"error_ppm\":9139,"
+     "\"vco_in_range\":false}\n",
+     "",
+     1},
+    {"every slider frequency as csv", {"plan", "--all", "--csv"}, 0, "\n120000,1,", "", 5902},
+    {"every slider frequency as json", {"plan", "--all", "--json"}, 0, "", "", 5901},
+    {"off the grid moves to the nearest step",
+     {"plan", "5015"},
+     0,
+     "\n  5020 ",
+     "5015 kHz is off the 20 kHz grid; using 5020 kHz",
+     2},
+    {"an exact half goes to the even step", {"plan", "--csv", "2010"}, 0, "\n2000,", "", 2},
+    {"several frequencies", {"plan", "--csv", "8000", "1.2e5"}, 0, "\n120000,", "", 3},
+    {"below the range", {"plan", "1990"}, 2, "", "1990 kHz is outside 2000 to 120000 kHz"},
+    {"above the range", {"plan", "120001"}, 2, "", "outside 2000 to 120000 kHz"},
+    {"not a number", {"plan", "5000abc"}, 2, "", "\"5000abc\" is not a decimal number"},
+    {"hexadecimal is not a decimal number", {"plan", "0x1F40"}, 2, "", "not a decimal number"},
+    {"infinity is not a decimal number", {"plan", "inf"}, 2, "", "not a decimal number"},
+    {"plan without frequencies", {"plan"}, 2, "", usageLine},
+    {"--all with frequencies", {"plan", "--all", "8000"}, 2, "", "either --all or frequencies"},
+    {"two formats", {"plan", "--csv", "--json", "8000"}, 2, "", "exclude each other"},
+    {"set without a port", {"set", "8000"}, 2, "", "set needs --port PORT"},
+    {"set out of range", {"set", "200", "--port", "/nonexistent/vortak"}, 2, "", "outside"},
+    {"a missing port",
+     {"set", "8000", "--port", "/nonexistent/vortak-board"},
+     1,
+     "",
+     "vortak: /nonexistent/vortak-board: no such device"},
+    {"a port that is not a terminal",
+     {"set", "8000", "--port", "/dev/null"},
+     1,
+     "",
+     "vortak: /dev/null: not a serial port"},
+    {"an unknown option", {"plan", "--bogus", "8000"}, 2, "", "Unknown option 'bogus'"},
+    {"an unknown command", {"frobnicate"}, 2, "", usageLine},
+    {"no command", {}, 2, "", "no command given"},
+    {"version", {"--version"}, 0, "vortak-cli " VORTAK_VERSION "\n", "", 1},
+    {"help", {"--help"}, 0, "plan KHZ...", ""},
+    {"ports lists a header row at least",
+     {"ports"},
+     0,
+     "device\tby-id\tdescription\tusb\taccess\n",
+     ""},
+};
+
+TEST(CommandLine, AnswersEachUsageWithItsOutputAndExitStatus)
+{
+    ::setenv("VORTAK_COM1", "/nonexistent/vortak-com1", 1);
+    for (const UsageRow& row : usageRows) {
+        SCOPED_TRACE(row.shows);
+        const Finished done = cli(row.arguments);
+        EXPECT_EQ(done.exitCode, row.exitCode) << done.err.toStdString();
+        EXPECT_TRUE(done.out.contains(row.out)) << done.out.left(400).toStdString();
+        EXPECT_TRUE(done.err.contains(row.err)) << done.err.toStdString();
+        if (row.lines >= 0) {
+            EXPECT_EQ(done.out.count('\n'), row.lines);
+        }
+        if (row.exitCode == 2) {
+            EXPECT_TRUE(done.err.contains(usageLine)) << done.err.toStdString();
+        }
+    }
+}
+
+// The board simulator in the background, as a board on a serial port.
+class Simulator {
+public:
+    Simulator()
+    {
+        process.start(VORTAK_SIM, {});
+        process.waitForReadyRead(5000);
+        const QString banner = QString::fromUtf8(process.readLine());
+        device = QRegularExpression("board on (\\S+)").match(banner).captured(1);
+    }
+    ~Simulator()
+    {
+        process.terminate();
+        process.waitForFinished(5000);
+    }
+
+    // The frames decoded so far, waiting up to 2 s for the given number.
+    QStringList frames(int expected)
+    {
+        QStringList lines;
+        while (lines.size() < expected && process.waitForReadyRead(2000))
+            while (process.canReadLine())
+                lines << QString::fromUtf8(process.readLine()).trimmed();
+        return lines;
+    }
+
+    QString device;
+
+private:
+    QProcess process;
+};
+
+double sumOfGaps(const QString& frame)
+{
+    const auto gaps = QRegularExpression("gaps (\\S+) (\\S+) (\\S+) ms").match(frame);
+    return gaps.captured(1).toDouble() + gaps.captured(2).toDouble() + gaps.captured(3).toDouble();
+}
+
+TEST(CommandLine, SetsAndStoresOnTheBoard)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+
+    const Finished applied = cli({"set", "15020", "--port", board.device});
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_EQ(applied.out, "apply 65 60 88 47 (15020 kHz)\n");
+    const Finished stored = cli({"set", "8000", "--port", board.device, "--store"});
+    EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
+    EXPECT_EQ(stored.out, "apply 65 56 6 3 (8000 kHz)\nstore 66 56 6 3 (8000 kHz)\n");
+
+    const QStringList frames = board.frames(3);
+    ASSERT_EQ(frames.size(), 3) << frames.join('\n').toStdString();
+    EXPECT_TRUE(frames[0].startsWith("apply 65 60 88 47: code 4 (divide by 5), VDW 176, RDW 47, "
+                                     "CLK2 15020.408 kHz"));
+    EXPECT_TRUE(frames[1].startsWith("apply 65 56 6 3: code 0"));
+    EXPECT_TRUE(frames[2].startsWith("store 66 56 6 3: code 0"));
+    // Pauses of 2 ms follow each apply byte; a pseudo-terminal may deliver
+    // one byte late, so only their sum is held to account.
+    EXPECT_GE(sumOfGaps(frames[0]), 4.0) << frames[0].toStdString();
+    EXPECT_LT(sumOfGaps(frames[2]), 2.0) << frames[2].toStdString();
+}
+
+} // namespace

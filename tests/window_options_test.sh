@@ -1,0 +1,49 @@
+#!/bin/sh
+# The window's own options: --help and --version print and exit without a
+# display; --port opens that port at start in place of COM1, with Qt's own
+# -platform option given beside it.
+#   tests/window_options_test.sh <build dir> <version>
+set -eu
+build=$1
+version=$2
+tools=$(cd "$(dirname "$0")/../tools" && pwd)
+. "$tools/lib/simulator.sh"
+. "$tools/lib/sanitizer_report.sh"
+log=$(mktemp)
+pid=""
+finish() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    stop_simulator
+    rm -f "$log"
+}
+trap finish EXIT
+fail() {
+    echo "$1" >&2
+    cat "$log" >&2
+    exit 1
+}
+
+unset DISPLAY WAYLAND_DISPLAY
+"$build/app/vortak" --help >"$log" 2>&1 || fail "--help failed"
+grep -q "^Usage: vortak \[options\]" "$log" || fail "--help printed no usage"
+grep -q -- "--port <PORT>" "$log" || fail "--help does not name --port"
+[ "$("$build/app/vortak" --version 2>&1)" = "vortak $version" ] || fail "--version is not $version"
+
+start_simulator "$build/tools/simulator/vortak-sim" /dev/null
+export VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2
+lock="/var/lock/LCK..$(echo "${SIMULATOR_DEVICE#/dev/}" | tr / _)"
+"$build/app/vortak" --port "$SIMULATOR_DEVICE" -platform offscreen 2>"$log" &
+pid=$!
+tries=0
+until [ -e "$lock" ]; do
+    tries=$((tries + 1))
+    [ $tries -le 100 ] || fail "--port did not open $SIMULATOR_DEVICE"
+    sleep 0.05
+done
+sleep 0.2
+kill -0 "$pid" || fail "the window ended"
+! grep "^vortak:" "$log" >&2 || fail "start-up reported a port problem"
+kill "$pid" && wait "$pid" || true
+pid=""
+fail_on_sanitizer_report "$log"
+echo "--help and --version print without a display; --port opened $SIMULATOR_DEVICE at start"
