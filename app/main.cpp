@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <iostream>
 
 #include "app/quit_on_signal.h"
@@ -9,6 +10,18 @@
 #include "version.h"
 
 namespace {
+
+// One id for the desktop entry, the metainfo and the icon.
+constexpr const char* applicationId = "org.vortak.Vortak";
+
+// The icon built into the program, for when no installed theme has it.
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QString(":/icons/%1x%1/apps/%2.png").arg(size).arg(applicationId));
+    return icon;
+}
 
 void describeOptions(QCommandLineParser& parser)
 {
@@ -60,6 +73,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     QApplication::setStyle("Fusion");
+    QGuiApplication::setDesktopFileName(applicationId);
+    QApplication::setWindowIcon(QIcon::fromTheme(applicationId, windowIcon()));
     vortak::MessageBoxes messages;
     bool ending = false;
     vortak::onTerminationSignal(&app, [&] {

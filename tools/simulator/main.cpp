@@ -1,7 +1,7 @@
 // vortak-sim: a stand-in for the board. Opens a pseudo-terminal, tells which
 // device to give Vortak, and prints every frame that arrives, decoded.
 //
-//   vortak-sim [--path-file FILE]
+//   vortak-sim [--path-file FILE | --help]
 //
 // With --path-file the device path is also written to FILE once the device
 // is ready, for scripts. Stops on SIGINT or SIGTERM.
@@ -57,10 +57,16 @@ void printStray(const std::vector<std::uint8_t>& stray)
 int main(int argc, char* argv[])
 {
     std::string pathFile;
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: vortak-sim [--path-file FILE]\n"
+                    "A stand-in for the ICS307-2 board: opens a pseudo-terminal, prints its\n"
+                    "device, and prints every frame that arrives as the chip reads it.\n");
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--path-file") == 0)
         pathFile = argv[2];
     else if (argc != 1) {
-        std::fprintf(stderr, "usage: %s [--path-file FILE]\n", argv[0]);
+        std::fprintf(stderr, "usage: vortak-sim [--path-file FILE]\n");
         return 2;
     }
 

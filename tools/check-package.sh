@@ -1,0 +1,31 @@
+#!/bin/sh
+# Checks that Vortak installs like a Linux desktop application: validates the
+# desktop entry and the AppStream metainfo, builds the Debian package and runs
+# lintian on it. In CI (CI=true), or with --install, the package is then
+# installed, its executables run from /usr/bin, the installed window starts
+# under Xvfb with its icon, and the package is removed again.
+#   tools/check-package.sh [--install]
+set -eu
+cd "$(dirname "$0")/.."
+desktop-file-validate data/org.vortak.Vortak.desktop
+appstreamcli validate --no-net data/org.vortak.Vortak.metainfo.xml
+tools/package.sh
+package=$(ls dist/vortak_*.deb)
+lintian --fail-on error,warning "$package"
+echo "lintian: no errors or warnings on $package"
+
+[ "${CI:-}" = "true" ] || [ "${1:-}" = "--install" ] || {
+    echo "not installing the package outside CI; tools/check-package.sh --install does" >&2
+    exit 0
+}
+as_root=""
+[ "$(id -u)" -eq 0 ] || as_root="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$as_root apt-get install -y -qq "./$package" >/dev/null
+trap '$as_root apt-get remove -y -qq vortak >/dev/null' EXIT
+/usr/bin/vortak --version
+/usr/bin/vortak-cli --version
+/usr/bin/vortak-sim --help >/dev/null
+man -w vortak vortak-cli vortak-sim >/dev/null
+xvfb-run --auto-servernum "$(pwd)/tools/in-display/installed-window.sh"
+echo "the package installs, runs from /usr/bin, and removes again"
