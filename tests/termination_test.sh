@@ -7,6 +7,7 @@ build=$1
 tools=$(cd "$(dirname "$0")/../tools" && pwd)
 . "$tools/lib/simulator.sh"
 . "$tools/lib/sanitizer_report.sh"
+. "$tools/lib/await.sh"
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 pid=""
@@ -23,15 +24,7 @@ fail() {
     exit 1
 }
 
-# Waits until the program's standard error has the given number of lines.
-await_lines() {
-    tries=0
-    while [ "$(wc -l <"$log")" -lt "$1" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 200 ] || fail "the program said fewer than $1 lines"
-        sleep 0.05
-    done
-}
+has_lines() { [ "$(wc -l <"$log")" -ge "$1" ]; }
 
 # Sends the signal and waits up to 3 s for the program to end.
 end_with() {
@@ -53,7 +46,7 @@ end_with() {
 VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2 \
     "$build/app/vortak" 2>"$log" &
 pid=$!
-await_lines 3 # COM1, COM2, and COM2 again from its option
+await has_lines 3 || fail "the program said fewer than 3 lines" # COM1, COM2, COM2 again
 sleep 0.3     # the box is up
 end_with TERM
 fail_on_sanitizer_report "$log"
@@ -61,16 +54,11 @@ fail_on_sanitizer_report "$log"
 # COM1 on the board simulator, the window shown: the port's lock goes with it.
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
 map_ports_away_from_the_machine
-lock="/var/lock/LCK..$(echo "${SIMULATOR_DEVICE#/dev/}" | tr / _)"
+lock=$(lock_file_of "$SIMULATOR_DEVICE")
 : >"$log"
 "$build/app/vortak" 2>"$log" &
 pid=$!
-tries=0
-until [ -e "$lock" ]; do
-    tries=$((tries + 1))
-    [ $tries -le 200 ] || fail "the program never locked $SIMULATOR_DEVICE"
-    sleep 0.05
-done
+await test -e "$lock" || fail "the program never locked $SIMULATOR_DEVICE"
 sleep 0.3
 end_with INT
 [ ! -e "$lock" ] || fail "the lock $lock outlived the program"

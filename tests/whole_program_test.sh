@@ -13,6 +13,7 @@ build=$1
 tools=$(cd "$(dirname "$0")/../tools" && pwd)
 . "$tools/lib/simulator.sh"
 . "$tools/lib/sanitizer_report.sh"
+. "$tools/lib/await.sh"
 board_log=$(mktemp)
 program_log=$(mktemp)
 program_pid=""
@@ -35,14 +36,11 @@ fail() {
     exit 1
 }
 
+has_frames() { [ "$(grep -c -E '^(apply|store) ' "$board_log")" -ge "$1" ]; }
+
 # Waits until the board has received the given number of frames.
 await_frames() {
-    tries=0
-    while [ "$(grep -c -E '^(apply|store) ' "$board_log")" -lt "$1" ]; do
-        tries=$((tries + 1))
-        [ $tries -le 100 ] || { cat "$program_log" >&2; fail "fewer than $1 frames arrived"; }
-        sleep 0.05
-    done
+    await has_frames "$1" || { cat "$program_log" >&2; fail "fewer than $1 frames arrived"; }
 }
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }

@@ -9,6 +9,7 @@ version=$2
 tools=$(cd "$(dirname "$0")/../tools" && pwd)
 . "$tools/lib/simulator.sh"
 . "$tools/lib/sanitizer_report.sh"
+. "$tools/lib/await.sh"
 log=$(mktemp)
 pid=""
 finish() {
@@ -31,15 +32,10 @@ grep -q -- "--port <PORT>" "$log" || fail "--help does not name --port"
 
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
 export VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2
-lock="/var/lock/LCK..$(echo "${SIMULATOR_DEVICE#/dev/}" | tr / _)"
+lock=$(lock_file_of "$SIMULATOR_DEVICE")
 "$build/app/vortak" --port "$SIMULATOR_DEVICE" -platform offscreen 2>"$log" &
 pid=$!
-tries=0
-until [ -e "$lock" ]; do
-    tries=$((tries + 1))
-    [ $tries -le 100 ] || fail "--port did not open $SIMULATOR_DEVICE"
-    sleep 0.05
-done
+await test -e "$lock" || fail "--port did not open $SIMULATOR_DEVICE"
 sleep 0.2
 kill -0 "$pid" || fail "the window ended"
 ! grep "^vortak:" "$log" >&2 || fail "start-up reported a port problem"
