@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "pseudo_terminal.h"
 #include "version.h"
 
 namespace {
@@ -176,6 +177,19 @@ TEST(CommandLine, SetsAndStoresOnTheBoard)
     // one byte late, so only their sum is held to account.
     EXPECT_GE(sumOfGaps(frames[0]), 4.0) << frames[0].toStdString();
     EXPECT_LT(sumOfGaps(frames[2]), 2.0) << frames[2].toStdString();
+}
+
+TEST(CommandLine, StalledLineFailsWithoutAPartialFrame)
+{
+    vortak::PseudoTerminal board;
+    board.stallOutput(true);
+    const Finished stalled = cli({"set", "8000", "--port", QString::fromStdString(board.path)});
+    EXPECT_EQ(stalled.exitCode, 1);
+    EXPECT_TRUE(stalled.err.contains("stalled: a byte could not go out within 300 ms"))
+        << stalled.err.toStdString();
+    EXPECT_EQ(stalled.out, "");
+    board.stallOutput(false);
+    EXPECT_EQ(board.received(1, std::chrono::milliseconds(100)), std::vector<int>{});
 }
 
 } // namespace
