@@ -8,7 +8,9 @@
 #include "cli/plan_report.h"
 #include "link/device_commands.h"
 #include "link/port_list.h"
+#include "link/port_selection.h"
 #include "link/qt_serial_library.h"
+#include "plan/frequency_entry.h"
 #include "version.h"
 
 namespace {
@@ -53,8 +55,8 @@ int plan(const QCommandLineParser& options, const QStringList& arguments)
         return refuse("plan takes either --all or frequencies");
     std::vector<int> frequencies;
     if (options.isSet("all")) {
-        for (int kHz = 2000; kHz <= 120000; kHz += 20)
-            frequencies.push_back(kHz);
+        for (int position = lowestPosition; position <= highestPosition; ++position)
+            frequencies.push_back(frequencyAtPosition(position));
     } else if (auto named = frequenciesFrom(arguments)) {
         frequencies = *named;
     } else {
@@ -78,8 +80,7 @@ std::string frameText(const char* name, int command, const ProgrammingWord& word
            " " + std::to_string(word.Byte2) + " " + std::to_string(word.Byte3);
 }
 
-// Opens the port as the window's port options do (9600 baud, 8 data bits, no
-// parity, 2 stop bits, time-out 300 ms, DTR and RTS on) and sends the frames.
+// Opens the port as the window's COMx option does and sends the frames.
 int set(const QCommandLineParser& options, const QStringList& arguments)
 {
     if (arguments.size() != 1)
@@ -93,12 +94,8 @@ int set(const QCommandLineParser& options, const QStringList& arguments)
     const ProgrammingWord word = cli::planned(kHz).word;
 
     QtSerialLibrary port(std::cerr);
-    if (port.OPENCOM("COM" + options.value("port").toStdString() + ":9600,N,8,2") == 0)
+    if (!openNamedPort(port, options.value("port").toStdString()))
         return portFailed;
-    port.TIMEINIT();
-    port.TIMEOUTS(300);
-    port.DTR(1);
-    port.RTS(1);
     if (!sendApply(port, word))
         return portFailed;
     std::cout << frameText("apply", 'A', word) << " (" << kHz << " kHz)" << std::endl;

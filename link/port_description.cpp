@@ -1,5 +1,6 @@
 #include "link/port_description.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -40,6 +41,18 @@ std::optional<Parity> parityLetter(std::string_view text)
 }
 
 } // namespace
+
+bool isComNumber(std::string_view portName)
+{
+    return !portName.empty() && std::all_of(portName.begin(), portName.end(),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool holdsControlCharacter(std::string_view portName)
+{
+    return std::any_of(portName.begin(), portName.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
 
 std::optional<LineSettings> parsePortDescription(std::string_view description)
 {

@@ -17,6 +17,13 @@ struct LineSettings {
     int stopBits; // 1 or 2
 };
 
+// A port name of digits alone names a COM port by its number: "2" is COM2.
+bool isComNumber(std::string_view portName);
+
+// True when the name holds a control character (a line break, a NUL): such a
+// name would open or show something other than what it seems to name.
+bool holdsControlCharacter(std::string_view portName);
+
 // Empty when the text is not "COM<name>:<baud>,<parity N/E/O>,<data bits>,<stop bits>"
 // with a non-empty name.
 std::optional<LineSettings> parsePortDescription(std::string_view description);

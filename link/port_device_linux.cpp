@@ -12,21 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "link/port_description.h"
+
 namespace vortak {
 
 namespace {
-
-bool isDecimal(std::string_view name)
-{
-    return !name.empty() &&
-           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-bool hasControlCharacter(std::string_view name)
-{
-    return std::any_of(name.begin(), name.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
-}
 
 PortPath comPortPath(std::string_view number)
 {
@@ -42,7 +32,7 @@ PortPath comPortPath(std::string_view number)
         return {{},
                 variable + " must name a device by its absolute path, not \"" +
                     std::string(mapped) + "\""};
-    if (hasControlCharacter(mapped))
+    if (holdsControlCharacter(mapped))
         return {{}, variable + " holds a control character"};
     return {mapped, {}};
 }
@@ -79,9 +69,9 @@ bool processRuns(long pid)
 
 PortPath portPathFor(std::string_view portName)
 {
-    if (hasControlCharacter(portName))
+    if (holdsControlCharacter(portName))
         return {{}, "the port name holds a control character (a line break or NUL)"};
-    if (isDecimal(portName))
+    if (isComNumber(portName))
         return comPortPath(portName);
     if (portName.empty())
         return {{}, "no such port"};

@@ -65,4 +65,14 @@ void openAtStartup(SerialLibrary& port, UserMessages& messages,
     switchLinesOn(port);
 }
 
+bool openNamedPort(SerialLibrary& port, std::string_view portName)
+{
+    if (port.OPENCOM(descriptionFor(PortOption::COMx, portName)) == 0)
+        return false;
+    port.TIMEINIT();
+    port.TIMEOUTS(writeTimeoutMs);
+    switchLinesOn(port);
+    return true;
+}
+
 } // namespace vortak

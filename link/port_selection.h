@@ -36,4 +36,10 @@ void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
 void openAtStartup(SerialLibrary& port, UserMessages& messages,
                    const std::function<void()>& selectCom2, std::string_view firstPort = "1");
 
+// Opens a port named as the COMx box names ports, for frames only, as the
+// COM2 to COMx options do: 9600 baud, 8 data bits, no parity, 2 stop bits,
+// the time-out, DTR and RTS on, and the clock for the pauses prepared. False
+// when it does not open; the serial library keeps the reason.
+bool openNamedPort(SerialLibrary& port, std::string_view portName);
+
 } // namespace vortak

@@ -49,16 +49,10 @@ std::string openingProblem(const QSerialPort& port, const std::string& devicePat
     }
 }
 
-bool isDecimal(std::string_view name)
-{
-    return !name.empty() &&
-           std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // "COM1" for a numbered port, else the name as typed into the COMx box.
 std::string portShownAs(std::string_view portName)
 {
-    return isDecimal(portName) ? "COM" + std::string(portName) : std::string(portName);
+    return isComNumber(portName) ? "COM" + std::string(portName) : std::string(portName);
 }
 
 } // namespace

@@ -28,12 +28,17 @@ struct PortStatus {
     std::string problem; // why the last opening failed, the port was lost or the line stalled
 };
 
+// True when the port's name says all there is: it is the device's own path,
+// or the device is not known.
+inline bool namesItsDevice(const PortStatus& status)
+{
+    return status.device.empty() || status.device == status.port;
+}
+
 // "COM1 (/dev/ttyS0)", or the port alone when it names its device itself.
 inline std::string portLabel(const PortStatus& status)
 {
-    return status.device.empty() || status.device == status.port
-               ? status.port
-               : status.port + " (" + status.device + ")";
+    return namesItsDevice(status) ? status.port : status.port + " (" + status.device + ")";
 }
 
 // "COM1 (/dev/ttyS0): no such device"; empty when there is no problem.

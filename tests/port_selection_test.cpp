@@ -99,5 +99,18 @@ TEST(PortSelection, OpensPortsAsTheOptionsSay)
     }
 }
 
+// The command line's "set" opens its port as the COMx option does; a port
+// that does not open gets nothing more.
+TEST(PortSelection, NamedPortOpensForFramesAsComxDoes)
+{
+    RecordingLibrary library;
+    library.openable = {"COMttyUSB0:9600,N,8,2"};
+    EXPECT_TRUE(openNamedPort(library, "ttyUSB0"));
+    EXPECT_FALSE(openNamedPort(library, "3"));
+    EXPECT_EQ(library.calls,
+              (Calls{"OPENCOM COMttyUSB0:9600,N,8,2 -> 1", "TIMEINIT", "TIMEOUTS 300", "DTR 1",
+                     "RTS 1", "OPENCOM COM3:9600,N,8,2 -> 0"}));
+}
+
 } // namespace
 } // namespace vortak

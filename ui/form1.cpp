@@ -224,8 +224,7 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
 }
 
 // The port's name and device are shortened in the middle when the line would
-// not fit;
-// the tooltip has it whole, with the reason of the last failure.
+// not fit; the tooltip has it whole, with the reason of the last failure.
 void Form1::showPortStatus()
 {
     const PortStatus status = port.checkPort();

@@ -27,8 +27,8 @@ PortLineText portLine(const PortStatus& status)
     using State = PortStatus::State;
     if (status.state == State::None)
         return {"No port open", {}, {}};
-    const bool deviceIsItsName = status.device.empty() || status.device == status.port;
-    PortLineText line{"Port ", status.port + (deviceIsItsName ? "" : " " + status.device), {}};
+    PortLineText line{
+        "Port ", status.port + (namesItsDevice(status) ? "" : " " + status.device), {}};
     if (status.state == State::Stalled)
         line.after = " stalled: the last frame was cut short";
     else if (status.state == State::Lost)
