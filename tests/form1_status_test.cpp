@@ -1,13 +1,16 @@
 // What the window tells beyond the result boxes: the output the chip makes,
 // the VCO range, the port in use and why a port failed; and the keyboard
 // and screen-reader ways in.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -16,6 +19,7 @@
 #include "pseudo_terminal.h"
 #include "recording_library.h"
 #include "ui/form1.h"
+#include "ui/message_boxes.h"
 
 namespace vortak {
 namespace {
@@ -113,6 +117,35 @@ TEST(Form1Messages, StartUpErrorsGiveTheReasonOfEachPort)
 // The real serial layer on pseudo-terminals: the port line follows the port
 // through opening, loss, a failed opening and a new opening, and each failed
 // opening's box gives the reason the standard error gets.
+// The real boxes: the message as the main text, the reason beneath it; once
+// the program is ending, the open box closes and no other one opens.
+TEST(MessageBoxes, ShowTheReasonBeneathTheTextUntilDismissed)
+{
+    MessageBoxes boxes;
+    QObject test; // ends the timers with the test
+    bool boxLeftOpen = false;
+    QTimer::singleShot(2000, &test, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            boxLeftOpen = true;
+            box->close();
+        }
+    });
+    QString text;
+    QString reason;
+    QTimer::singleShot(0, &test, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            text = box->text();
+            reason = box->informativeText();
+        }
+        boxes.dismissAll();
+    });
+    boxes.show("COM2 Error", "COM2 (/dev/ttyS1): no such device");
+    boxes.show("COM1 Error", "COM1 (/dev/ttyS0): no such device");
+    EXPECT_EQ(text, "COM2 Error");
+    EXPECT_EQ(reason, "COM2 (/dev/ttyS1): no such device");
+    EXPECT_FALSE(boxLeftOpen);
+}
+
 class Form1PortTest : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("VORTAK_COM1", terminal.path.c_str(), 1); }
