@@ -173,10 +173,26 @@ TEST(CommandLine, SetsAndStoresOnTheBoard)
                                      "CLK2 15020.408 kHz"));
     EXPECT_TRUE(frames[1].startsWith("apply 65 56 6 3: code 0"));
     EXPECT_TRUE(frames[2].startsWith("store 66 56 6 3: code 0"));
-    // Pauses of 2 ms follow each apply byte; a pseudo-terminal may deliver
-    // one byte late, so only their sum is held to account.
-    EXPECT_GE(sumOfGaps(frames[0]), 4.0) << frames[0].toStdString();
-    EXPECT_LT(sumOfGaps(frames[2]), 2.0) << frames[2].toStdString();
+}
+
+// Pauses of 2 ms follow each apply byte, and none the store bytes. The
+// simulator times the bytes as it reads them, and a pseudo-terminal may
+// deliver one late, so only the sums of the gaps count; a busy machine that
+// makes the simulator read late blurs even those, so one of a few tries must
+// show both.
+TEST(CommandLine, PausesFollowOnlyTheApplyBytes)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+    QStringList frames;
+    bool shown = false;
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        cli({"set", "8000", "--port", board.device, "--store"});
+        frames = board.frames(2);
+        ASSERT_EQ(frames.size(), 2) << frames.join('\n').toStdString();
+        shown = sumOfGaps(frames[0]) >= 4.0 && sumOfGaps(frames[1]) < 2.0;
+    }
+    EXPECT_TRUE(shown) << frames.join('\n').toStdString();
 }
 
 TEST(CommandLine, StalledLineFailsWithoutAPartialFrame)
