@@ -12,8 +12,11 @@ log=$(mktemp)
 pid=$!
 trap 'kill $pid 2>/dev/null && wait $pid; rm -f "$log"' EXIT
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
-# A computed state: 15020 kHz typed into the frequency box, then Enter.
-xdotool mousemove --window "$window" 180 17 click 1
+# A computed state: 15020 kHz typed into the frequency box, then Enter. The
+# box stands at (180, 17) of the 475 pixels wide window; with QT_FONT_DPI or
+# QT_SCALE_FACTOR the window is larger, and so is the point to click.
+width=$(xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')
+xdotool mousemove --window "$window" $((180 * width / 475)) $((17 * width / 475)) click 1
 xdotool key --window "$window" ctrl+a
 xdotool type --window "$window" "${VORTAK_SCREENSHOT_KHZ:-15020}"
 xdotool key --window "$window" Return
