@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+// The commands of vortak-cli; each returns the program's exit status.
+namespace vortak::cli {
+
+int plan(const QCommandLineParser& options, const QStringList& arguments);
+int set(const QCommandLineParser& options, const QStringList& arguments);
+int ports(const QStringList& arguments);
+
+} // namespace vortak::cli
