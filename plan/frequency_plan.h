@@ -28,10 +28,16 @@ Band bandFor(int frequencyKHz);
 
 double vcoFrequency(int RDW, int VDW);
 
-// Searches every RDW 2..50 and VDW 10..511 for the fVCO nearest the band's
+// The pair of RDW 2..50 and VDW 10..511 whose fVCO is nearest the band's
 // target; among equal errors the smallest RDW, then the smallest VDW, wins.
 // Empty when no pair comes within 10000 kHz of the target, which happens only
-// far outside 2000 to 120000 kHz.
+// far outside 2000 to 120000 kHz. Tries only the two VDW beside the target
+// for each RDW, and gives what the full search gives, field for field.
 std::optional<FrequencyPlan> planFrequency(int frequencyKHz);
+
+// The same plan by trying every one of the 49 x 502 pairs in order, keeping a
+// pair only when its error is strictly below the best so far: the definition
+// planFrequency keeps to.
+std::optional<FrequencyPlan> planFrequencyByFullSearch(int frequencyKHz);
 
 } // namespace vortak

@@ -19,4 +19,22 @@ struct ProgrammingWord {
 
 ProgrammingWord makeWord(const FrequencyPlan& plan);
 
+// The three fields of the word that set the output.
+struct DividerWords {
+    int dividerCode; // 0 to 7
+    int RDW;         // 0 to 127
+    int VDW;         // 0 to 511
+
+    friend bool operator==(const DividerWords&, const DividerWords&) = default;
+};
+
+// The word with the fixed bits 00111, as every word the board gets.
+ProgrammingWord makeWord(const DividerWords& words);
+
+DividerWords dividerWordsOf(const ProgrammingWord& word);
+
+// Byte1 bits 7..3, 0b00111 in every word Vortak makes.
+inline constexpr int fixedBits = 0b00111;
+int fixedBitsOf(const ProgrammingWord& word);
+
 } // namespace vortak
