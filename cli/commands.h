@@ -8,6 +8,8 @@ namespace vortak::cli {
 
 int plan(const QCommandLineParser& options, const QStringList& arguments);
 int set(const QCommandLineParser& options, const QStringList& arguments);
+int sweep(const QCommandLineParser& options, const QStringList& arguments);
+int decode(const QCommandLineParser& options, const QStringList& arguments);
 int ports(const QStringList& arguments);
 
 } // namespace vortak::cli

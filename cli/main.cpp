@@ -10,6 +10,30 @@
 
 using namespace vortak::cli;
 
+namespace {
+
+int run(const QCommandLineParser& parser)
+{
+    QStringList arguments = parser.positionalArguments();
+    const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    if (const auto refused = refuseForeignOptions(parser, command))
+        return *refused;
+    if (command == "plan")
+        return plan(parser, arguments);
+    if (command == "set")
+        return set(parser, arguments);
+    if (command == "sweep")
+        return sweep(parser, arguments);
+    if (command == "decode")
+        return decode(parser, arguments);
+    if (command == "ports")
+        return ports(arguments);
+    return refuse(command.isEmpty() ? "no command given"
+                                    : "unknown command \"" + command.toStdString() + "\"");
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -17,24 +41,17 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(VORTAK_VERSION);
     QCommandLineParser parser;
     describeOptions(parser);
+    if (const auto refused = refuseNegativeNumbers(QCoreApplication::arguments()))
+        return *refused;
     if (!parser.parse(QCoreApplication::arguments()))
         return refuse(parser.errorText().toStdString());
     if (parser.isSet("help")) {
-        std::cout << parser.helpText().toStdString();
+        std::cout << helpText();
         return done;
     }
     if (parser.isSet("version")) {
         std::cout << "vortak-cli " << VORTAK_VERSION << std::endl;
         return done;
     }
-    QStringList arguments = parser.positionalArguments();
-    const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    if (command == "plan")
-        return plan(parser, arguments);
-    if (command == "set")
-        return set(parser, arguments);
-    if (command == "ports")
-        return ports(arguments);
-    return refuse(command.isEmpty() ? "no command given"
-                                    : "unknown command \"" + command.toStdString() + "\"");
+    return run(parser);
 }

@@ -82,6 +82,8 @@ FrequencyArgument readFrequencyArgument(std::string_view argument)
     const std::string quoted = "\"" + std::string(argument) + "\"";
     if (!isDecimalNumber(text) || error != std::errc{} || end != text.data() + text.size())
         return {0, false, quoted + " is not a decimal number of kHz"};
+    if (value < 0)
+        return {0, false, std::string(argument) + " kHz: a frequency must be positive"};
     if (!(value >= lowestKHz && value <= highestKHz))
         return {0, false, std::string(argument) + " kHz is outside 2000 to 120000 kHz"};
     const int frequency = frequencyAtPosition(sliderPositionFor(value));

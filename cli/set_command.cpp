@@ -1,22 +1,38 @@
 // vortak-cli set: opens the port as the window's COMx option does and sends
 // the apply frame, and with --store the store frame.
-#include <iostream>
-
+#include "cli/arguments.h"
+#include "cli/board_link.h"
 #include "cli/commands.h"
 #include "cli/plan_report.h"
+#include "cli/precise_report.h"
 #include "cli/usage.h"
-#include "link/device_commands.h"
-#include "link/port_selection.h"
-#include "link/qt_serial_library.h"
 
 namespace vortak::cli {
 
 namespace {
 
-std::string frameText(const char* name, int command, const ProgrammingWord& word)
+struct Wanted {
+    ProgrammingWord word;
+    std::string frequencyText;
+};
+
+std::optional<Wanted> wantedWord(const QCommandLineParser& options, const QString& argument)
 {
-    return std::string(name) + " " + std::to_string(command) + " " + std::to_string(word.Byte1) +
-           " " + std::to_string(word.Byte2) + " " + std::to_string(word.Byte3);
+    if (!options.isSet("precise")) {
+        const auto frequencies = gridFrequenciesFrom({argument});
+        if (!frequencies)
+            return std::nullopt;
+        const int kHz = frequencies->front();
+        warnOfVcoOutsideRange(kHz);
+        return Wanted{planned(kHz).word, std::to_string(kHz)};
+    }
+    const auto referenceHz = readReference(valueOf(options, "ref"));
+    if (!referenceHz)
+        return std::nullopt;
+    const auto hertz = readPreciseFrequency(argument.toStdString(), *referenceHz);
+    if (!hertz)
+        return std::nullopt;
+    return Wanted{plannedPrecisely(*hertz, *referenceHz).word, kHzText(*hertz)};
 }
 
 } // namespace
@@ -25,26 +41,25 @@ int set(const QCommandLineParser& options, const QStringList& arguments)
 {
     if (arguments.size() != 1)
         return refuse("set takes one frequency");
-    if (!options.isSet("port"))
-        return refuse("set needs --port PORT");
-    const auto frequencies = frequenciesFrom(arguments);
-    if (!frequencies)
+    const auto portName = portFrom(options, "set");
+    if (!portName)
         return badUsage;
-    const int kHz = frequencies->front();
-    const ProgrammingWord word = planned(kHz).word;
+    const auto wanted = wantedWord(options, arguments.front());
+    if (!wanted)
+        return badUsage;
 
-    QtSerialLibrary port(std::cerr);
-    if (!openNamedPort(port, options.value("port").toStdString()))
+    BoardLink board;
+    if (!board.open(*portName))
         return portFailed;
-    if (!sendApply(port, word))
+    if (const auto stopped = board.stopped())
+        return *stopped;
+    if (!board.apply(wanted->word, wanted->frequencyText))
         return portFailed;
-    std::cout << frameText("apply", 'A', word) << " (" << kHz << " kHz)" << std::endl;
-    if (!options.isSet("store"))
-        return done;
-    if (!sendStore(port, word))
+    if (const auto stopped = board.stopped())
+        return *stopped;
+    if (options.isSet("store") && !board.store(wanted->word, wanted->frequencyText))
         return portFailed;
-    std::cout << frameText("store", 'B', word) << " (" << kHz << " kHz)" << std::endl;
-    return done;
+    return board.stopped().value_or(done);
 }
 
 } // namespace vortak::cli

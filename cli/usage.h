@@ -4,10 +4,9 @@
 #include <QStringList>
 #include <optional>
 #include <string>
-#include <vector>
 
-// What every command of vortak-cli shares: the exit statuses, the usage text,
-// the options and reading frequency arguments.
+// What every command of vortak-cli shares: the exit statuses, the usage and
+// help texts, the options, and which options each command takes.
 namespace vortak::cli {
 
 enum ExitStatus { done = 0, portFailed = 1, badUsage = 2 };
@@ -15,9 +14,24 @@ enum ExitStatus { done = 0, portFailed = 1, badUsage = 2 };
 // Prints the problem and the usage lines on standard error; returns badUsage.
 int refuse(const std::string& problem);
 
-// The frequencies named on the command line, each moved to the 20 kHz grid.
-std::optional<std::vector<int>> frequenciesFrom(const QStringList& arguments);
-
 void describeOptions(QCommandLineParser& parser);
+
+// Only our own options, with one example for each command.
+std::string helpText();
+
+// An argument such as "-15020" would be read as the options -1, -5, -0 ...;
+// refuses it with the reason instead. Empty when there is none.
+std::optional<int> refuseNegativeNumbers(const QStringList& arguments);
+
+// Refuses an option given to a command that does not take it, such as
+// "plan --store"; empty when each option belongs to the command.
+std::optional<int> refuseForeignOptions(const QCommandLineParser& options, const QString& command);
+
+// The value of an option, when given.
+std::optional<std::string> valueOf(const QCommandLineParser& options, const QString& name);
+
+// --port PORT, refused when missing or, where COM ports are numbers, named
+// like "COM3".
+std::optional<std::string> portFrom(const QCommandLineParser& options, const QString& command);
 
 } // namespace vortak::cli

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ostream>
 #include <thread>
+#include <utility>
 
 #include "link/native_port.h"
 #include "link/port_description.h"
@@ -57,7 +58,11 @@ std::string portShownAs(std::string_view portName)
 
 } // namespace
 
-QtSerialLibrary::QtSerialLibrary(std::ostream& diagnostics) : diagnostics(diagnostics) {}
+QtSerialLibrary::QtSerialLibrary(std::ostream& diagnostics, std::string programName,
+                                 std::string afterLoss)
+    : diagnostics(diagnostics), programName(std::move(programName)), afterLoss(std::move(afterLoss))
+{
+}
 
 QtSerialLibrary::~QtSerialLibrary() = default;
 
@@ -159,8 +164,7 @@ PortStatus QtSerialLibrary::checkPort()
 
 void QtSerialLibrary::loseThePort(const std::string& reason)
 {
-    fail(PortStatus::State::Lost,
-         "lost (" + reason + "); nothing more is sent until a port option opens a port again");
+    fail(PortStatus::State::Lost, "lost (" + reason + "); " + afterLoss);
     port.reset();
 }
 
@@ -168,7 +172,7 @@ void QtSerialLibrary::fail(PortStatus::State state, const std::string& problem)
 {
     status.state = state;
     status.problem = problem;
-    diagnostics << "vortak: " << problemLine(status) << std::endl;
+    diagnostics << programName << ": " << problemLine(status) << std::endl;
 }
 
 } // namespace vortak

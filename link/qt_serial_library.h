@@ -15,10 +15,14 @@ namespace vortak {
 // without blocking, without becoming the controlling terminal, and held
 // exclusively: a second opening, also by another program, fails. Each failure
 // the user should know the cause of is written as one line to the
-// diagnostics stream, and kept in the port's status for the window.
+// diagnostics stream, and kept in the port's status for the window. Each
+// line starts with the program's name; afterLoss tells the user, once the
+// port is lost, how this program sends again.
 class QtSerialLibrary final : public SerialLibrary {
 public:
-    explicit QtSerialLibrary(std::ostream& diagnostics);
+    explicit QtSerialLibrary(
+        std::ostream& diagnostics, std::string programName = "vortak",
+        std::string afterLoss = "nothing more is sent until a port option opens a port again");
     ~QtSerialLibrary() override;
 
     // Only a terminal device opens. A failed opening leaves no port open
@@ -49,6 +53,8 @@ private:
     void switchLine(bool (QSerialPort::*setLine)(bool), std::int16_t on);
 
     std::ostream& diagnostics;
+    std::string programName;
+    std::string afterLoss;
     std::unique_ptr<QSerialPort> port; // null when no port is open
     PortStatus status;
     std::chrono::milliseconds writeTimeout{300};

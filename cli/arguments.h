@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plan/programming_word.h"
+
+// Reading the numbers of the command line. Each reader returns the value, or
+// refuses the argument through refuse() (the reason and the usage on
+// standard error) and returns nothing.
+namespace vortak::cli {
+
+// Frequencies for the slider's plan, each moved to the 20 kHz grid (standard
+// error says when one is moved).
+std::optional<std::vector<int>> gridFrequenciesFrom(const QStringList& arguments);
+
+// kHz with up to three decimals, as whole Hz, such as "14318.18".
+std::optional<long long> readKHzToHz(std::string_view text, std::string_view what);
+
+// A request the chip reaches from the reference, in Hz.
+std::optional<long long> readPreciseFrequency(std::string_view text, long long referenceHz);
+std::optional<std::vector<long long>> preciseFrequenciesFrom(const QStringList& arguments,
+                                                             long long referenceHz);
+
+// --ref KHZ, 5000 to 27000 kHz; the default reference when not given.
+std::optional<long long> readReference(const std::optional<std::string>& text);
+
+// Three bytes a word, each 0 to 255 in decimal or in hexadecimal after 0x.
+std::optional<std::vector<ProgrammingWord>> wordsFrom(const QStringList& arguments);
+
+// --dwell MS: a whole number of ms, 0 to a day.
+std::optional<int> readDwell(std::string_view text);
+
+// "14318.18" for 14318180 Hz: kHz, without trailing zeros.
+std::string kHzText(long long hertz);
+
+// The name of a COM port, such as "COM3", given where a number belongs.
+bool looksLikeComName(std::string_view port);
+
+// An argument such as "-15020", which the option reader would take for options.
+bool looksLikeNegativeNumber(std::string_view argument);
+
+} // namespace vortak::cli

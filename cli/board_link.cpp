@@ -1,0 +1,90 @@
+#include "cli/board_link.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "cli/plan_report.h"
+#include "link/device_commands.h"
+#include "link/port_selection.h"
+
+namespace vortak::cli {
+
+namespace {
+
+void printFrame(const char* name, int command, const ProgrammingWord& word,
+                const std::string& frequencyText)
+{
+    std::cout << name << " " << command << " " << int(word.Byte1) << " " << int(word.Byte2) << " "
+              << int(word.Byte3) << " (" << frequencyText << " kHz)" << std::endl;
+}
+
+const char* signalName(int signal)
+{
+    switch (signal) {
+    case 1:
+        return "SIGHUP";
+    case 2:
+        return "SIGINT";
+    case 15:
+        return "SIGTERM";
+    default:
+        return "a signal";
+    }
+}
+
+} // namespace
+
+BoardLink::BoardLink()
+    : port(std::cerr, "vortak-cli",
+           "nothing more is sent; run the command again once the board is back")
+{
+}
+
+bool BoardLink::open(const std::string& portName) { return openNamedPort(port, portName); }
+
+bool BoardLink::apply(const ProgrammingWord& word, const std::string& frequencyText)
+{
+    {
+        const FrameOnTheWire whole;
+        if (!sendApply(port, word))
+            return false;
+    }
+    printFrame("apply", 'A', word, frequencyText);
+    return true;
+}
+
+bool BoardLink::store(const ProgrammingWord& word, const std::string& frequencyText)
+{
+    {
+        const FrameOnTheWire whole;
+        if (!sendStore(port, word))
+            return false;
+    }
+    printFrame("store", 'B', word, frequencyText);
+    return true;
+}
+
+std::optional<int> BoardLink::stopped() const
+{
+    const int signal = deferred.pending();
+    if (signal == 0)
+        return std::nullopt;
+    std::cerr << "vortak-cli: stopped by " << signalName(signal) << "; no frame was cut"
+              << std::endl;
+    return deferred.exitStatus();
+}
+
+void warnOfVcoOutsideRange(int frequencyKHz)
+{
+    const PlannedFrequency p = planned(frequencyKHz);
+    if (p.output.vcoRangeCrossed == 0)
+        return;
+    char vco[32];
+    std::snprintf(vco, sizeof vco, "%.3f", p.output.vcoKHz);
+    std::cerr << "vortak-cli: warning: the word for " << frequencyKHz << " kHz runs the VCO at "
+              << vco << " kHz, " << (p.output.vcoRangeCrossed < 0 ? "below 55" : "above 400")
+              << " MHz, outside the chip's rated range; sent as the window sends it "
+                 "(plan --precise finds a word inside)\n";
+}
+
+} // namespace vortak::cli

@@ -1,0 +1,110 @@
+// vortak-cli decode: what the chip makes of programming words, such as ones
+// read back from the board's EEPROM.
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+
+#include "cli/arguments.h"
+#include "cli/commands.h"
+#include "cli/usage.h"
+#include "plan/word_decode.h"
+
+namespace vortak::cli {
+
+namespace {
+
+// The shortest text that reads back as the same double, without an exponent.
+std::string shortest(double value)
+{
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+    return std::string(text, end);
+}
+
+std::string bitsText(int fixed)
+{
+    std::string bits;
+    for (int bit = 4; bit >= 0; --bit)
+        bits += (fixed >> bit & 1) ? '1' : '0';
+    return bits;
+}
+
+std::string joined(const std::vector<std::string>& parts, const std::string& between)
+{
+    std::string text;
+    for (const std::string& part : parts)
+        text += (text.empty() ? "" : between) + part;
+    return text;
+}
+
+std::string wordText(const ProgrammingWord& word)
+{
+    return std::to_string(word.Byte1) + " " + std::to_string(word.Byte2) + " " +
+           std::to_string(word.Byte3);
+}
+
+std::string textLine(const ProgrammingWord& word, const DecodedWord& d, long long referenceHz)
+{
+    char clocks[160];
+    std::snprintf(clocks, sizeof clocks, "VCO %.3f kHz, CLK1 %.3f kHz, CLK2 %.3f kHz",
+                  d.clocks.vcoKHz, d.clocks.clk1KHz, d.clocks.clk2KHz);
+    return wordText(word) + ": code " + std::to_string(d.words.dividerCode) + " (divide by " +
+           std::to_string(d.outputDivide) + "), VDW " + std::to_string(d.words.VDW) + ", RDW " +
+           std::to_string(d.words.RDW) + ", " + clocks + " from " + kHzText(referenceHz) +
+           " kHz; " +
+           (d.outsideLimits.empty()
+                ? "inside the datasheet's limits"
+                : "outside the datasheet's limits: " + joined(d.outsideLimits, ", "));
+}
+
+std::string jsonLine(const ProgrammingWord& word, const DecodedWord& d, long long referenceHz)
+{
+    std::vector<std::string> outside;
+    for (const std::string& limit : d.outsideLimits)
+        outside.push_back("\"" + limit + "\"");
+    return "{\"word\":[" + std::to_string(word.Byte1) + "," + std::to_string(word.Byte2) + "," +
+           std::to_string(word.Byte3) + "],\"reference_khz\":" + kHzText(referenceHz) +
+           ",\"fixed_bits\":\"" + bitsText(d.fixedBits) +
+           "\",\"divider_code\":" + std::to_string(d.words.dividerCode) +
+           ",\"output_divide\":" + std::to_string(d.outputDivide) +
+           ",\"vdw\":" + std::to_string(d.words.VDW) + ",\"rdw\":" + std::to_string(d.words.RDW) +
+           ",\"vco_khz\":" + shortest(d.clocks.vcoKHz) +
+           ",\"clk1_khz\":" + shortest(d.clocks.clk1KHz) +
+           ",\"clk2_khz\":" + shortest(d.clocks.clk2KHz) +
+           ",\"within_limits\":" + (d.outsideLimits.empty() ? "true" : "false") +
+           ",\"outside_limits\":[" + joined(outside, ",") + "]}";
+}
+
+void warnOfOtherFixedBits(const ProgrammingWord& word, const DecodedWord& decoded)
+{
+    if (decoded.fixedBits == fixedBits)
+        return;
+    std::cerr << "vortak-cli: warning: " << wordText(word) << ": Byte1 bits 7..3 are "
+              << bitsText(decoded.fixedBits)
+              << ", not 00111 as in every word Vortak sends: the board's other settings differ, "
+                 "and CLK2 may not be CLK1 halved\n";
+}
+
+} // namespace
+
+int decode(const QCommandLineParser& options, const QStringList& arguments)
+{
+    const auto referenceHz = readReference(valueOf(options, "ref"));
+    if (!referenceHz)
+        return badUsage;
+    const auto words = wordsFrom(arguments);
+    if (!words)
+        return badUsage;
+    std::string out;
+    for (const ProgrammingWord& word : *words) {
+        const DecodedWord decoded = decodeWord(word, *referenceHz);
+        warnOfOtherFixedBits(word, decoded);
+        out += (options.isSet("json") ? jsonLine(word, decoded, *referenceHz)
+                                      : textLine(word, decoded, *referenceHz)) +
+               "\n";
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return done;
+}
+
+} // namespace vortak::cli

@@ -1,0 +1,387 @@
+// vortak-cli's precise plans, decode, sweep, signals and messages, as a user
+// meets them, against the board simulator and pseudo-terminals.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "cli_process.h"
+#include "pseudo_terminal.h"
+
+namespace vortak {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct MessageRow {
+    const char* shows;
+    QStringList arguments;
+    int exitCode;
+    QString out; // contained in standard output
+    QString err; // contained in standard error
+};
+
+const QString noPort = "/nonexistent/vortak-board";
+
+const MessageRow messageRows[] = {
+    {"precise table",
+     {"plan", "--precise", "14318.18"},
+     0,
+     "  14318.18     20000    2   8  229090.909   9  55    58    27   137     14318.182     +0.127"
+     "  inside\n",
+     ""},
+    {"precise csv with the reference",
+     {"plan", "--precise", "--csv", "19200"},
+     0,
+     "\n19200,20000,0,10,384000,3,40,56,20,3,19200,0,true\n",
+     ""},
+    {"precise json",
+     {"plan", "--precise", "--json", "--ref", "10000", "24576"},
+     0,
+     "{\"frequency_khz\":24576,\"reference_khz\":10000,",
+     ""},
+    {"the top edge is reached exactly",
+     {"plan", "--precise", "--csv", "100000"},
+     0,
+     ",100000,0,true",
+     ""},
+    {"beyond the top edge",
+     {"plan", "--precise", "100000.001"},
+     2,
+     "",
+     "vortak-cli: 100000.001 kHz is out of reach: from a 20000 kHz reference, with its VCO inside "
+     "55 to 400 MHz, the chip makes 2750 to 100000 kHz"},
+    {"the range follows the reference",
+     {"plan", "--precise", "--ref", "14318.18", "99999"},
+     2,
+     "",
+     "the chip makes 2750.598 to 99996.321 kHz"},
+    {"more than three decimals",
+     {"plan", "--precise", "14318.1818"},
+     2,
+     "",
+     "more than three decimals"},
+    {"precise is no exponent",
+     {"plan", "--precise", "1.2e4"},
+     2,
+     "",
+     "\"1.2e4\" is not a number of kHz"},
+    {"a reference beyond the datasheet",
+     {"plan", "--precise", "--ref", "30000", "10000"},
+     2,
+     "",
+     "--ref 30000: the reference crystal must be 5000 to 27000 kHz"},
+    {"--ref without --precise", {"plan", "--ref", "10000", "8000"}, 2, "", "--ref needs --precise"},
+    {"--all and --precise", {"plan", "--all", "--precise"}, 2, "", "--precise takes frequencies"},
+    {"decode in text",
+     {"decode", "60", "88", "47"},
+     0,
+     "60 88 47: code 4 (divide by 5), VDW 176, RDW 47, VCO 150204.082 kHz, CLK1 30040.816 kHz, "
+     "CLK2 15020.408 kHz from 20000 kHz; inside the datasheet's limits\n",
+     ""},
+    {"decode in hexadecimal, two words",
+     {"decode", "0x38", "0x16", "0xB2", "57", "20", "2"},
+     0,
+     "outside the datasheet's limits: VCO below 55 MHz\n57 20 2:",
+     ""},
+    {"decode in json from another crystal",
+     {"decode", "--json", "--ref", "10000", "60", "88", "47"},
+     0,
+     "{\"word\":[60,88,47],\"reference_khz\":10000,\"fixed_bits\":\"00111\",\"divider_code\":4,"
+     "\"output_divide\":5,\"vdw\":176,\"rdw\":47,",
+     ""},
+    {"decode warns of other fixed bits",
+     {"decode", "252", "88", "47"},
+     0,
+     "code 4",
+     "vortak-cli: warning: 252 88 47: Byte1 bits 7..3 are 11111, not 00111"},
+    {"decode a byte too large",
+     {"decode", "60", "256", "47"},
+     2,
+     "",
+     "\"256\" is not a byte: 0 to 255"},
+    {"decode a negative byte", {"decode", "60", "-1", "47"}, 2, "", "-1: a byte is 0 to 255"},
+    {"decode two bytes", {"decode", "60", "88"}, 2, "", "three bytes for each word"},
+    {"a negative frequency",
+     {"set", "-15020", "--port", noPort},
+     2,
+     "",
+     "vortak-cli: -15020: a frequency must be positive"},
+    {"a negative frequency after --",
+     {"plan", "--", "-15020"},
+     2,
+     "",
+     "-15020 kHz: a frequency must be positive"},
+    {"a COM port by its name",
+     {"set", "15020", "--port", "COM3"},
+     2,
+     "",
+     "--port COM3: a COM port is given by its number: --port 3 for COM3"},
+    {"plan --store", {"plan", "--store", "8000"}, 2, "", "vortak-cli: plan takes no --store"},
+    {"set --csv", {"set", "--csv", "8000", "--port", noPort}, 2, "", "set takes no --csv"},
+    {"ports --all", {"ports", "--all"}, 2, "", "ports takes no --all"},
+    {"decode --port", {"decode", "--port", "1", "60", "88", "47"}, 2, "", "decode takes no --port"},
+    {"sweep --store",
+     {"sweep", "10000", "10100", "20", "--port", noPort, "--dwell", "0", "--store"},
+     2,
+     "",
+     "sweep takes no --store"},
+    {"sweep off the grid's step",
+     {"sweep", "10000", "10100", "30", "--port", noPort, "--dwell", "0"},
+     2,
+     "",
+     "the step 30 must be a whole multiple of 20 kHz"},
+    {"sweep without a dwell",
+     {"sweep", "10000", "10100", "20", "--port", noPort},
+     2,
+     "",
+     "sweep needs --dwell MS"},
+    {"sweep with a negative dwell",
+     {"sweep", "10000", "10100", "20", "--port", noPort, "--dwell", "-5"},
+     2,
+     "",
+     "--dwell -5: the dwell is a whole number of ms"},
+    {"sweep out of reach",
+     {"sweep", "--precise", "2000", "3000", "1", "--port", noPort, "--dwell", "0"},
+     2,
+     "",
+     "2000 kHz is out of reach"},
+    {"a port's problem in the command line's name",
+     {"set", "8000", "--port", noPort},
+     1,
+     "",
+     "vortak-cli: /nonexistent/vortak-board: no such device"},
+    {"help shows our options and an example for each command",
+     {"--help"},
+     0,
+     "  vortak-cli decode 60 88 47\n",
+     ""},
+    {"--help-all is none of ours", {"--help-all"}, 2, "", "vortak-cli: Unknown option 'help-all'"},
+};
+
+bool isOurLine(const QString& line)
+{
+    return line.startsWith("vortak-cli: ") || line.startsWith("usage: vortak-cli ") ||
+           line.startsWith("       vortak-cli ");
+}
+
+TEST(CommandLineMessages, AnswerEachCommandLineWithOurMessage)
+{
+    for (const MessageRow& row : messageRows) {
+        SCOPED_TRACE(row.shows);
+        const Finished done = cli(row.arguments);
+        EXPECT_EQ(done.exitCode, row.exitCode) << done.err.toStdString();
+        EXPECT_TRUE(done.out.contains(row.out)) << done.out.left(400).toStdString();
+        EXPECT_TRUE(done.err.contains(row.err)) << done.err.toStdString();
+        for (const QString& line : done.err.split('\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(isOurLine(line)) << line.toStdString();
+    }
+}
+
+TEST(CommandLineMessages, HelpNamesOnlyOurOptionsAndOneExampleForEachCommand)
+{
+    const QString help = cli({"--help"}).out;
+    EXPECT_FALSE(help.contains("help-all"));
+    for (const char* command : {"plan", "set", "sweep", "decode", "ports"})
+        EXPECT_EQ(help.count(QRegularExpression(QString("\n  vortak-cli %1 ").arg(command) +
+                                                "|\n  vortak-cli " + command + "\n")),
+                  1)
+            << command;
+    for (const char* option : {"--all", "--csv", "--json", "--precise", "--ref KHZ", "--port PORT",
+                               "--store", "--dwell MS", "--help", "--version"})
+        EXPECT_TRUE(help.contains(option)) << option;
+    EXPECT_TRUE(help.contains("5000 to\n                 27000 kHz as the datasheet allows"));
+}
+
+std::vector<QJsonObject> jsonLines(const QString& out)
+{
+    std::vector<QJsonObject> objects;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
+        objects.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
+    return objects;
+}
+
+// Decoding what plan prints gives back what plan says the chip makes.
+void expectDecodeGivesBack(const std::vector<QJsonObject>& plans,
+                           const QStringList& referenceArguments)
+{
+    QStringList arguments = QStringList{"decode", "--json"} + referenceArguments;
+    for (const QJsonObject& plan : plans)
+        for (const QJsonValue byte : plan["word"].toArray())
+            arguments << QString::number(byte.toInt());
+    const Finished decoded = cli(arguments);
+    ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
+    const auto words = jsonLines(decoded.out);
+    ASSERT_EQ(words.size(), plans.size());
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        SCOPED_TRACE(plans[i]["frequency_khz"].toDouble());
+        ASSERT_EQ(words[i]["word"], plans[i]["word"]);
+        ASSERT_EQ(words[i]["clk2_khz"].toDouble(), plans[i]["output_khz"].toDouble());
+        ASSERT_EQ(words[i]["vco_khz"].toDouble(), plans[i]["vco_khz"].toDouble());
+        ASSERT_EQ(words[i]["divider_code"], plans[i]["divider_code"]);
+        ASSERT_EQ(words[i]["rdw"], plans[i]["rdw"]);
+        ASSERT_EQ(words[i]["vdw"], plans[i]["vdw"]);
+        ASSERT_EQ(words[i]["within_limits"], plans[i]["vco_in_range"]);
+    }
+}
+
+TEST(CommandLineDecode, GivesBackEveryWordThatPlanAllPrints)
+{
+    const Finished planned = cli({"plan", "--all", "--json"});
+    ASSERT_EQ(planned.exitCode, 0);
+    expectDecodeGivesBack(jsonLines(planned.out), {});
+}
+
+TEST(CommandLineDecode, GivesBackEveryPreciseWord)
+{
+    const QStringList frequencies = {"2750", "14318.18", "22579.2", "24576", "33333.333", "100000"};
+    for (const QStringList& reference : {QStringList{}, QStringList{"--ref", "14318.18"}}) {
+        const Finished planned =
+            cli(QStringList{"plan", "--precise", "--json"} + reference +
+                (reference.isEmpty() ? frequencies : QStringList{"3579.545", "50000"}));
+        ASSERT_EQ(planned.exitCode, 0) << planned.err.toStdString();
+        expectDecodeGivesBack(jsonLines(planned.out), reference);
+    }
+}
+
+TEST(CommandLineBoard, SetsAPreciseWordAndWarnsOfAGridWordOutsideTheVcoRange)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+    const Finished precise = cli({"set", "--precise", "14318.18", "--port", board.device});
+    EXPECT_EQ(precise.exitCode, 0) << precise.err.toStdString();
+    EXPECT_EQ(precise.out, "apply 65 58 27 137 (14318.18 kHz)\n");
+    EXPECT_EQ(precise.err, "");
+    const Finished low = cli({"set", "2020", "--port", board.device});
+    EXPECT_EQ(low.exitCode, 0);
+    EXPECT_EQ(low.out, "apply 65 56 22 178 (2020 kHz)\n");
+    EXPECT_TRUE(low.err.contains("vortak-cli: warning: the word for 2020 kHz runs the VCO at "
+                                 "40769.231 kHz, below 55 MHz"))
+        << low.err.toStdString();
+    const QStringList frames = board.frames(2);
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(frames[0].startsWith("apply 65 58 27 137: code 2 (divide by 8), VDW 55, RDW 9, "
+                                     "CLK2 14318.182 kHz"))
+        << frames[0].toStdString();
+    EXPECT_TRUE(frames[1].startsWith("apply 65 56 22 178:")) << frames[1].toStdString();
+}
+
+TEST(CommandLineBoard, SweepsOneFramePerStepWithTheDwellBetween)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+    QProcess sweeping;
+    sweeping.start(VORTAK_CLI,
+                   {"sweep", "10100", "10000", "20", "--port", board.device, "--dwell", "150"});
+    const auto frames = board.timedLines(6);
+    const Finished swept = finish(sweeping);
+    EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
+    EXPECT_EQ(swept.out, "apply 65 56 46 146 (10100 kHz)\n"
+                         "apply 65 56 59 23 (10080 kHz)\n"
+                         "apply 65 56 79 31 (10060 kHz)\n"
+                         "apply 65 56 121 176 (10040 kHz)\n"
+                         "apply 65 56 126 178 (10020 kHz)\n"
+                         "apply 65 56 6 2 (10000 kHz)\n");
+    ASSERT_EQ(frames.size(), 6u);
+    const QStringList sent = swept.out.split('\n', Qt::SkipEmptyParts);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QString bytes = sent[int(i)].section(' ', 0, 4);
+        EXPECT_TRUE(frames[i].first.startsWith(bytes + ":")) << frames[i].first.toStdString();
+        if (i > 0) { // read by the test a little after each frame arrives, never before
+            EXPECT_GE(frames[i].second - frames[i - 1].second, 150 - 10) << i;
+        }
+    }
+}
+
+TEST(CommandLineBoard, SweepsPreciselyToTheHertz)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+    const Finished swept = cli({"sweep", "--precise", "24575.999", "24576.001", "0.001", "--port",
+                                board.device, "--dwell", "0"});
+    EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
+    const Finished planned = cli({"plan", "--precise", "--csv", "24575.999", "24576", "24576.001"});
+    QStringList expected;
+    for (const QString& row : planned.out.split('\n', Qt::SkipEmptyParts).mid(1)) {
+        const QStringList f = row.split(',');
+        expected << "apply 65 " + f[7] + " " + f[8] + " " + f[9] + " (" + f[0] + " kHz)";
+    }
+    EXPECT_EQ(swept.out.split('\n', Qt::SkipEmptyParts), expected);
+    EXPECT_EQ(board.frames(3).size(), 3);
+}
+
+struct SignalRow {
+    int signal;
+    int exitCode;
+};
+
+// Once the board has the frame's first byte the line stops, the signal
+// comes, and the line goes on before the 300 ms time-out: the board must get
+// the whole frame, and nothing after it.
+TEST(CommandLineSignals, WaitUntilTheFrameOnTheWireIsWhole)
+{
+    for (const auto& [signal, exitCode] :
+         {SignalRow{SIGINT, 130}, SignalRow{SIGTERM, 143}, SignalRow{SIGHUP, 129}}) {
+        SCOPED_TRACE(signal);
+        PseudoTerminal board;
+        fcntl(board.boardEnd(), F_SETFD, FD_CLOEXEC);
+        QProcess process;
+        process.start(VORTAK_CLI,
+                      {"set", "8000", "--port", QString::fromStdString(board.path), "--store"});
+        ASSERT_EQ(board.received(1, 5s), std::vector<int>{65});
+        board.stallOutput(true);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        std::this_thread::sleep_for(50ms);
+        board.stallOutput(false);
+        const Finished done = finish(process);
+        EXPECT_EQ(done.exitCode, exitCode) << done.err.toStdString();
+        EXPECT_EQ(done.out, "apply 65 56 6 3 (8000 kHz)\n"); // and no store after the signal
+        EXPECT_TRUE(done.err.contains("vortak-cli: stopped by SIG")) << done.err.toStdString();
+        EXPECT_EQ(board.received(4, 200ms), (std::vector<int>{56, 6, 3}));
+        // The port and its lock are free again.
+        const Finished again = cli({"set", "8000", "--port", QString::fromStdString(board.path)});
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    }
+}
+
+TEST(CommandLineSignals, StopASweepInItsDwellAtOnce)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+    QProcess process;
+    process.start(VORTAK_CLI,
+                  {"sweep", "10000", "12000", "20", "--port", board.device, "--dwell", "5000"});
+    ASSERT_EQ(board.frames(1).size(), 1);
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const Finished done = finish(process);
+    EXPECT_LT(stopping.elapsed(), 2000);
+    EXPECT_EQ(done.exitCode, 130) << done.err.toStdString();
+    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz)\n");
+    EXPECT_EQ(board.frames(1).size(), 0) << "no later frame, and no bytes of one";
+}
+
+TEST(CommandLineBoard, SweepSaysAPortLostInTheCommandLinesTerms)
+{
+    PseudoTerminal board;
+    fcntl(board.boardEnd(), F_SETFD, FD_CLOEXEC); // the board end is the test's alone
+    QProcess process;
+    process.start(VORTAK_CLI, {"sweep", "10000", "10100", "20", "--port",
+                               QString::fromStdString(board.path), "--dwell", "300"});
+    EXPECT_EQ(board.received(4, 5s).size(), 4u);
+    board.hangUp();
+    const Finished done = finish(process);
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz)\n");
+    EXPECT_TRUE(done.err.contains(
+        QRegularExpression("^vortak-cli: .*: lost \\(.*\\); nothing more is sent; run the command "
+                           "again once the board is back\n$")))
+        << done.err.toStdString();
+}
+
+} // namespace
+} // namespace vortak
