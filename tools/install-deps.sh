@@ -8,7 +8,8 @@ packages="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-serialport-dev qt6-qpa-plugins libgl-dev
   xvfb xauth xdotool xclip imagemagick
   clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix
-  desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils"
+  desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils
+  hyperfine jq"
 
 missing=""
 for package in $packages; do
