@@ -15,11 +15,11 @@ namespace vortak {
 // without blocking, without becoming the controlling terminal, and held
 // exclusively: a second opening, also by another program, fails. Each failure
 // the user should know the cause of is written as one line to the
-// diagnostics stream, and kept in the port's status for the window. Each
-// line starts with the program's name; afterLoss tells the user, once the
-// port is lost, how this program sends again.
+// diagnostics stream, and kept in the port's status for the window.
 class QtSerialLibrary final : public SerialLibrary {
 public:
+    // Each diagnostic line starts with the program's name; afterLoss tells
+    // the user, once the port is lost, how this program sends again.
     explicit QtSerialLibrary(
         std::ostream& diagnostics, std::string programName = "vortak",
         std::string afterLoss = "nothing more is sent until a port option opens a port again");
