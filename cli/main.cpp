@@ -12,6 +12,12 @@ using namespace vortak::cli;
 
 namespace {
 
+// Qt's own warnings, too, say which program speaks.
+void sayAsVortakCli(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    std::cerr << "vortak-cli: " << message.toStdString() << std::endl;
+}
+
 int run(const QCommandLineParser& parser)
 {
     QStringList arguments = parser.positionalArguments();
@@ -36,6 +42,7 @@ int run(const QCommandLineParser& parser)
 
 int main(int argc, char* argv[])
 {
+    qInstallMessageHandler(sayAsVortakCli);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("vortak-cli");
     QCoreApplication::setApplicationVersion(VORTAK_VERSION);
