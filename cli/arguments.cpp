@@ -31,7 +31,7 @@ std::optional<int> readByte(std::string_view text)
         std::from_chars(digits.data(), digits.data() + digits.size(), value, hexadecimal ? 16 : 10);
     const bool whole =
         !digits.empty() && error == std::errc{} && end == digits.data() + digits.size();
-    if (!whole || value < 0 || value > 255 || digits.starts_with('+') || digits.starts_with('-')) {
+    if (!whole || value < 0 || value > 255) {
         refuse(quoted(text) + " is not a byte: 0 to 255, in decimal or in hexadecimal after 0x");
         return std::nullopt;
     }
