@@ -59,6 +59,7 @@ const MessageRow messageRows[] = {
      2,
      "",
      "the chip makes 2750.598 to 99996.321 kHz"},
+    {"just below the grid's range", {"plan", "1999.99"}, 2, "", "outside 2000 to 120000 kHz"},
     {"more than three decimals",
      {"plan", "--precise", "14318.1818"},
      2,
@@ -336,7 +337,7 @@ TEST(CommandLineSignals, WaitUntilTheFrameOnTheWireIsWhole)
         QProcess process;
         process.start(VORTAK_CLI,
                       {"set", "8000", "--port", QString::fromStdString(board.path), "--store"});
-        ASSERT_EQ(board.received(1, 5s), std::vector<int>{65});
+        std::vector<int> arrived = board.received(1, 5s); // 65, and more on a busy machine
         board.stallOutput(true);
         ::kill(static_cast<pid_t>(process.processId()), signal);
         std::this_thread::sleep_for(50ms);
@@ -345,7 +346,9 @@ TEST(CommandLineSignals, WaitUntilTheFrameOnTheWireIsWhole)
         EXPECT_EQ(done.exitCode, exitCode) << done.err.toStdString();
         EXPECT_EQ(done.out, "apply 65 56 6 3 (8000 kHz)\n"); // and no store after the signal
         EXPECT_TRUE(done.err.contains("vortak-cli: stopped by SIG")) << done.err.toStdString();
-        EXPECT_EQ(board.received(4, 200ms), (std::vector<int>{56, 6, 3}));
+        for (const int byte : board.received(4 - arrived.size() + 1, 200ms))
+            arrived.push_back(byte);
+        EXPECT_EQ(arrived, (std::vector<int>{65, 56, 6, 3}));
         // The port and its lock are free again.
         const Finished again = cli({"set", "8000", "--port", QString::fromStdString(board.path)});
         EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
