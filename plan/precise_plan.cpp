@@ -108,11 +108,11 @@ std::optional<DividerWords> planPrecisely(long long requestHz, long long referen
     if (requestHz < reachable.lowestHz || requestHz > reachable.highestHz)
         return std::nullopt;
     std::optional<DividerWords> best;
-    for (int code = 0; code < dividerCodes; ++code) {
-        for (int RDW = lowestRDW; RDW <= highestRDW; ++RDW) {
-            const MultiplierRange allowed = allowedMultipliers(referenceHz, RDW);
-            if (!comparesFastEnough(referenceHz, RDW) || allowed.first > allowed.last)
-                continue;
+    for (int RDW = lowestRDW; RDW <= highestRDW; ++RDW) {
+        const MultiplierRange allowed = allowedMultipliers(referenceHz, RDW);
+        if (!comparesFastEnough(referenceHz, RDW) || allowed.first > allowed.last)
+            continue;
+        for (int code = 0; code < dividerCodes; ++code) {
             const long long below = requestHz * (RDW + 2) * outputDivideFor(code) / referenceHz;
             for (const long long multiplier : {below, below + 1}) {
                 const auto VDW =
