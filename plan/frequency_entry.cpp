@@ -116,6 +116,17 @@ double readTypedNumber(std::string_view text)
     return token.negative ? -value : value;
 }
 
+std::string textAfterTypedNumber(std::string_view text)
+{
+    const std::string compact = withoutBlanks(text);
+    const NumberToken token = scanNumber(compact);
+    if (token.body.empty())
+        return compact;
+    const auto end =
+        static_cast<std::size_t>(token.body.data() - compact.data()) + token.body.size();
+    return compact.substr(end);
+}
+
 int sliderPositionFor(double typedKHz)
 {
     if (std::isnan(typedKHz))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // How the slider and a typed value map to frequencies on the 20 kHz grid.
@@ -20,6 +21,10 @@ int frequencyAtPosition(int position);
 // reads as 0. A number beyond what a double holds reads as the largest double
 // of its sign, one too close to zero as 0.
 double readTypedNumber(std::string_view text);
+
+// What the reading above leaves after the number, blanks taken out: "MHz" of
+// "15 MHz", ",020" of "15,020"; the whole text when it holds no number.
+std::string textAfterTypedNumber(std::string_view text);
 
 // The slider position nearest to the typed kHz, an exact half going to the
 // even neighbour, bounded to the slider's range; NaN gives the lowest position.
