@@ -83,8 +83,7 @@ TEST_F(Form1StatusTest, ResultBoxesAreReadOnlyAndEveryControlIsNamed)
     for (const auto& [control, name] : names)
         EXPECT_EQ(control->accessibleName(), name);
     for (const QWidget* control : window.findChildren<QWidget*>()) {
-        const bool labelReadsItsText = qobject_cast<const QLabel*>(control) &&
-                                       control != window.OutputLine && control != window.PortLine;
+        const bool labelReadsItsText = qobject_cast<const QLabel*>(control);
         if (!labelReadsItsText && !control->objectName().isEmpty()) {
             EXPECT_FALSE(control->accessibleName().isEmpty())
                 << control->objectName().toStdString();

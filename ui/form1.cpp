@@ -14,6 +14,7 @@
 #include "plan/chip_output.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
+#include "plan/typed_value_note.h"
 #include "ui/result_lines.h"
 #include "ui/status_lines.h"
 
@@ -43,6 +44,7 @@ QString kHzText(int position) { return QString::number(frequencyAtPosition(posit
 Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
     : QWidget(parent), port(port), messages(messages)
 {
+    installAccessibleInterfaces();
     setObjectName("Form1");
     setWindowTitle("ICS307-2");
     QFont font = this->font();
@@ -108,6 +110,10 @@ void Form1::createStatusLines()
     OutputLine->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     OutputLine->setFocusPolicy(Qt::ClickFocus);
     PortLine = place<QLabel>(this, "PortLine", "", {16, 225, 443, 14});
+    // Beside "set", which it explains.
+    EntryNote = place<QLabel>(this, "EntryNote", "", {304, 2, 165, 36});
+    EntryNote->setWordWrap(true);
+    EntryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     portWatch = new QTimer(this);
     portWatch->setInterval(portWatchIntervalMs);
 }
@@ -115,7 +121,7 @@ void Form1::createStatusLines()
 void Form1::describeControls()
 {
     const std::pair<QWidget*, const char*> names[] = {
-        {HScroll1, "Frequency slider"},
+        {HScroll1, "Frequency slider, kHz"},
         {Text1, "Frequency, kHz"},
         {Text2, "Settings: frequency, fVCO, RDW, VDW"},
         {Text3, "Programming word: Byte1, Byte2, Byte3"},
@@ -128,8 +134,6 @@ void Form1::describeControls()
         {Option3, "Port COM3"},
         {Option4, "Port COM4"},
         {Option5, "Port COMx, named in the box beside it"},
-        {OutputLine, "Output of the chip"},
-        {PortLine, "Port status"},
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
@@ -181,6 +185,7 @@ void Form1::HScroll1Change(int position)
 {
     const int frequency = frequencyAtPosition(position);
     Text1->setText(QString::number(frequency));
+    EntryNote->clear(); // a note tells of the "set" that moved the slider, if one did
     HScroll1->setAccessibleDescription(kHzText(position));
     const auto plan = planFrequency(frequency);
     if (!plan)
@@ -196,8 +201,12 @@ void Form1::HScroll1Change(int position)
 
 void Form1::Command1Click()
 {
-    const double typed = readTypedNumber(Text4->text().toStdString());
-    HScroll1->setValue(sliderPositionFor(typed));
+    const std::string typed = Text4->text().toStdString();
+    HScroll1->setValue(sliderPositionFor(readTypedNumber(typed)));
+    const QString note = fromStd(typedValueNote(typed));
+    EntryNote->setText(note);
+    if (!note.isEmpty())
+        announcer.announce(note);
 }
 
 void Form1::Command2Click()
@@ -216,11 +225,15 @@ void Form1::OptionClick(int option)
 void Form1::showChipOutput(const FrequencyPlan& plan)
 {
     const ChipOutput output = chipOutput(plan);
-    QString line = "Output " + fromStd(outputText(output)).toHtmlEscaped();
-    if (const std::string range = vcoRangeText(output); !range.empty())
-        line += "&nbsp;&nbsp;<b><font color=\"#b00000\">" + fromStd(range).toHtmlEscaped() +
-                "</font></b>";
+    const QString said = "Output " + fromStd(outputText(output));
+    QString line = said.toHtmlEscaped();
+    const QString range = fromStd(vcoRangeText(output));
+    if (!range.isEmpty())
+        line += "&nbsp;&nbsp;<b><font color=\"#b00000\">" + range.toHtmlEscaped() + "</font></b>";
+    if (line == OutputLine->text())
+        return;
     OutputLine->setText(line);
+    announcer.announce(range.isEmpty() ? said : said + ", " + range);
 }
 
 // The port's name and device are shortened in the middle when the line would
@@ -234,10 +247,15 @@ void Form1::showPortStatus()
     const QString after = fromStd(line.after);
     const int room = PortLine->width() - metrics.horizontalAdvance(before + after);
     const QString name = metrics.elidedText(fromStd(line.name), Qt::ElideMiddle, room);
-    PortLine->setText(before + name + after);
     const std::string problem = problemLine(status);
-    PortLine->setToolTip(fromStd(line.before + line.name + line.after) +
-                         (problem.empty() ? "" : "\n" + fromStd(problem)));
+    const QString whole = fromStd(line.before + line.name + line.after);
+    const QString tip = whole + (problem.empty() ? "" : "\n" + fromStd(problem));
+    if (PortLine->toolTip() != tip)
+        PortLine->setToolTip(tip);
+    if (PortLine->text() == before + name + after)
+        return; // the watch looks twice a second; most times nothing changed
+    PortLine->setText(before + name + after);
+    announcer.announce(whole);
 }
 
 } // namespace vortak

@@ -7,6 +7,7 @@
 #include "link/serial_library.h"
 #include "plan/frequency_plan.h"
 #include "plan/programming_word.h"
+#include "ui/accessibility.h"
 
 class QButtonGroup;
 class QLabel;
@@ -51,8 +52,10 @@ public:
     QRadioButton* Option2;
 
     // Additions in the window's free strip below the bytes line.
-    QLabel* OutputLine; // what the chip makes, and a VCO outside its range
-    QLabel* PortLine;   // which device is open, or that none is
+    QLabel* OutputLine;        // what the chip makes, and a VCO outside its range
+    QLabel* PortLine;          // which device is open, or that none is
+    QLabel* EntryNote;         // what "set" read and set, when that surprises
+    Announcer announcer{this}; // what a screen reader is told of a change
 
 private:
     void createControls();

@@ -1,0 +1,205 @@
+// The window as a screen reader meets it: the frame and its title, the value
+// lines named by what they show, the slider in kHz, the text boxes read whole,
+// and the announcements of a new output, a port opened or lost, and what
+// "set" read.
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "link/qt_serial_library.h"
+#include "pseudo_terminal.h"
+#include "recording_library.h"
+#include "ui/form1.h"
+
+namespace vortak {
+namespace {
+
+QAccessibleInterface* accessible(QObject* object)
+{
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString nameOf(QObject* object) { return accessible(object)->text(QAccessible::Name); }
+
+class Form1AccessibilityTest : public ::testing::Test {
+protected:
+    void SetUp() override { listen(window); }
+
+    void listen(Form1& form)
+    {
+        form.announcer.alsoTell = [this](const QString& text) { spoken.push_back(text); };
+    }
+
+    void typeAndSet(const QString& text)
+    {
+        window.Text4->setText(text);
+        window.Command1->click();
+    }
+
+    RecordingLibrary library;
+    Form1 window{library, library};
+    std::vector<QString> spoken; // every announcement, in order
+};
+
+TEST_F(Form1AccessibilityTest, WindowIsAFrameWithItsTitle)
+{
+    EXPECT_EQ(accessible(&window)->role(), QAccessible::Window);
+    EXPECT_EQ(nameOf(&window), "ICS307-2");
+}
+
+TEST_F(Form1AccessibilityTest, ValueLinesAreNamedByWhatTheyShow)
+{
+    library.openable = {"COM1:9600,N,8,2"};
+    window.load();
+    window.HScroll1->setValue(751);
+    EXPECT_EQ(nameOf(window.OutputLine), "Output 15020.408 kHz, +27 ppm");
+    EXPECT_EQ(nameOf(window.PortLine), "Port COM1 /dev/test");
+    window.HScroll1->setValue(100);
+    EXPECT_EQ(nameOf(window.OutputLine).replace(QChar::Nbsp, ' '),
+              "Output 2000.000 kHz, +0 ppm  VCO 40.0 MHz, below the chip's 55 MHz");
+    // The boxes keep their names and give what they show as their value.
+    EXPECT_EQ(nameOf(window.Text1), "Frequency, kHz");
+    EXPECT_EQ(accessible(window.Text1)->text(QAccessible::Value), "2000");
+}
+
+TEST_F(Form1AccessibilityTest, SliderValueIsTheFrequencyInKHz)
+{
+    QAccessibleInterface* slider = accessible(window.HScroll1);
+    ASSERT_NE(slider->valueInterface(), nullptr);
+    QAccessibleValueInterface* value = slider->valueInterface();
+    window.HScroll1->setValue(751);
+    EXPECT_EQ(value->currentValue().toInt(), 15020);
+    EXPECT_EQ(slider->text(QAccessible::Value), "15020 kHz");
+    EXPECT_EQ(value->minimumValue().toInt(), 2000);
+    EXPECT_EQ(value->maximumValue().toInt(), 120000);
+    EXPECT_EQ(value->minimumStepSize().toInt(), 20);
+    value->setCurrentValue(8000);
+    EXPECT_EQ(window.HScroll1->value(), 400);
+    EXPECT_EQ(library.frames().size(), 2u); // a screen reader's change is sent like any other
+}
+
+TEST_F(Form1AccessibilityTest, TextBoxReadsAsOneRunToItsLastCharacter)
+{
+    window.Text4->setText("15020");
+    QAccessibleTextInterface* text = accessible(window.Text4)->textInterface();
+    ASSERT_NE(text, nullptr);
+    for (int offset = 0; offset < 5; ++offset) {
+        int start = -1;
+        int end = -1;
+        text->attributes(offset, &start, &end);
+        EXPECT_EQ(start, 0) << offset;
+        EXPECT_EQ(end, 5) << offset;
+    }
+    EXPECT_EQ(text->text(0, text->characterCount()), "15020");
+    int start = 0;
+    int end = 0;
+    EXPECT_EQ(text->textAtOffset(2, QAccessible::LineBoundary, &start, &end), "15020");
+    accessible(window.Text1)->editableTextInterface()->insertText(0, "9");
+    EXPECT_EQ(window.Text1->text(), "Text1"); // a result box is only written by the program
+    accessible(window.Text4)->editableTextInterface()->replaceText(0, 2, "9");
+    EXPECT_EQ(window.Text4->text(), "9020");
+}
+
+TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
+{
+    typeAndSet("15 MHz");
+    EXPECT_EQ(window.HScroll1->value(), 100);
+    EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
+    ASSERT_FALSE(spoken.empty());
+    EXPECT_EQ(spoken.back(), window.EntryNote->text());
+    const auto framesBefore = library.frames().size();
+    typeAndSet("15 MHz"); // the same position: the note again, nothing sent
+    EXPECT_EQ(library.frames().size(), framesBefore);
+    EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
+    typeAndSet("15020");
+    EXPECT_EQ(window.EntryNote->text(), "");
+    EXPECT_EQ(spoken.back(), "Output 15020.408 kHz, +27 ppm");
+    window.HScroll1->setValue(100);
+    typeAndSet("15030");
+    EXPECT_EQ(window.HScroll1->value(), 752);
+    window.HScroll1->setValue(753); // the slider moved on: the note no longer holds
+    EXPECT_EQ(window.EntryNote->text(), "");
+}
+
+TEST_F(Form1AccessibilityTest, EachNewOutputIsAnnouncedOnce)
+{
+    window.HScroll1->setValue(751);
+    window.HScroll1->setValue(751);
+    window.HScroll1->setValue(100);
+    std::vector<std::string> outputs;
+    for (const QString& text : spoken)
+        if (text.startsWith("Output"))
+            outputs.push_back(text.toStdString());
+    EXPECT_EQ(outputs, (std::vector<std::string>{
+                           "Output 15020.408 kHz, +27 ppm",
+                           "Output 2000.000 kHz, +0 ppm, VCO 40.0 MHz, below the chip's 55 MHz"}));
+}
+
+TEST_F(Form1AccessibilityTest, StalledLineIsAnnouncedOnce)
+{
+    library.openable = {"COM1:9600,N,8,2"};
+    window.load();
+    library.giveUpAtByte = 2;
+    library.status.state = PortStatus::State::Open;
+    window.HScroll1->setValue(751);
+    library.status.state = PortStatus::State::Stalled;
+    window.Command2->click();
+    window.Command2->click();
+    EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
+                         "Port COM1 /dev/test stalled: the last frame was cut short"),
+              1);
+}
+
+class Form1PortAnnouncementTest : public Form1AccessibilityTest {
+protected:
+    void SetUp() override
+    {
+        listen(watched);
+        ::setenv("VORTAK_COM1", terminal.path.c_str(), 1);
+    }
+    void TearDown() override { ::unsetenv("VORTAK_COM1"); }
+
+    PseudoTerminal terminal;
+    std::ostringstream diagnostics;
+    QtSerialLibrary port{diagnostics};
+    RecordingLibrary messages;
+    Form1 watched{port, messages};
+};
+
+TEST_F(Form1PortAnnouncementTest, PortOpenedAndLostAreAnnouncedOnceEach)
+{
+    watched.load();
+    const QString opened = QString::fromStdString("Port COM1 " + terminal.path);
+    EXPECT_EQ(spoken, std::vector<QString>{opened});
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* count;
+        explicit PaintCounter(int* count) : count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            *count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter(&paints);
+    watched.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&watched));
+    QTest::qWait(100);
+    watched.PortLine->installEventFilter(&counter);
+    QTest::qWait(1200); // the watch looks twice a second; nothing changed
+    EXPECT_EQ(paints, 0);
+
+    terminal.hangUp();
+    QTest::qWait(1200);
+    EXPECT_EQ(spoken, (std::vector<QString>{opened, opened + " lost: nothing is sent until a port "
+                                                             "option opens a port"}));
+}
+
+} // namespace
+} // namespace vortak

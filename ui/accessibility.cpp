@@ -1,0 +1,113 @@
+#include "ui/accessibility.h"
+
+#include <QAccessibleWidget>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "plan/frequency_entry.h"
+#include "ui/accessible_line_edit.h"
+
+namespace vortak {
+
+namespace {
+
+// The notice has no object name, so that it counts as no control of the window.
+constexpr const char* noticeProperty = "vortakNotice";
+
+// The frequency slider's value is the frequency, in kHz, not its position.
+class AccessibleFrequencySlider : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit AccessibleFrequencySlider(QScrollBar* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text which) const override
+    {
+        if (which == QAccessible::Value)
+            return QString::number(frequencyAtPosition(slider()->value())) + " kHz";
+        return QAccessibleWidget::text(which);
+    }
+
+    QVariant currentValue() const override { return frequencyAtPosition(slider()->value()); }
+    void setCurrentValue(const QVariant& kHz) override
+    {
+        slider()->setValue(sliderPositionFor(kHz.toDouble()));
+    }
+    QVariant maximumValue() const override { return frequencyAtPosition(slider()->maximum()); }
+    QVariant minimumValue() const override { return frequencyAtPosition(slider()->minimum()); }
+    QVariant minimumStepSize() const override
+    {
+        return frequencyAtPosition(slider()->singleStep());
+    }
+
+private:
+    QScrollBar* slider() const { return static_cast<QScrollBar*>(widget()); }
+};
+
+// A window of its own, not a filler inside one: a screen reader reads its title.
+class AccessibleFrame : public QAccessibleWidget {
+public:
+    explicit AccessibleFrame(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+};
+
+// The notice says its text as a notification; it has no place on the screen.
+class AccessibleNotice : public QAccessibleWidget {
+public:
+    explicit AccessibleNotice(QWidget* notice)
+        : QAccessibleWidget(notice, QAccessible::Notification)
+    {
+    }
+};
+
+QAccessibleInterface* windowInterfaces(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == "vortak::Form1")
+        return new AccessibleFrame(widget);
+    if (className == "QScrollBar" && object->objectName() == "HScroll1")
+        return new AccessibleFrequencySlider(static_cast<QScrollBar*>(widget));
+    if (className == "QLineEdit")
+        return new AccessibleLineEdit(static_cast<QLineEdit*>(widget));
+    if (className == "QWidget" && object->property(noticeProperty).toBool())
+        return new AccessibleNotice(widget);
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleInterfaces()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(windowInterfaces);
+        return true;
+    }();
+    (void)installed;
+}
+
+Announcer::Announcer(QWidget* window) : notice(new QWidget(window))
+{
+    notice->setProperty(noticeProperty, true);
+    notice->setGeometry(0, 0, 0, 0);
+    notice->hide();
+}
+
+void Announcer::announce(const QString& text)
+{
+    notice->setAccessibleName(text);
+    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
+    if (alsoTell)
+        alsoTell(text);
+}
+
+} // namespace vortak
