@@ -1,8 +1,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTimer>
 #include <iostream>
 
+#include "app/display_check.h"
 #include "app/quit_on_signal.h"
 #include "link/qt_serial_library.h"
 #include "ui/form1.h"
@@ -14,14 +18,40 @@ namespace {
 // One id for the desktop entry, the metainfo and the icon.
 constexpr const char* applicationId = "org.vortak.Vortak";
 
-// The icon built into the program, for when no installed theme has it.
-QIcon windowIcon()
+// The icon built into the program, for when no installed theme has it. Read
+// as PNG, so that no other image format's plugin is looked at.
+QIcon builtInIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QString(":/icons/%1x%1/apps/%2.png").arg(size).arg(applicationId));
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QString(":/icons/%1x%1/apps/%2.png").arg(size).arg(applicationId),
+                            "png");
+        icon.addPixmap(QPixmap::fromImageReader(&reader));
+    }
     return icon;
 }
+
+// The icon is no part of the first picture of the window: it is set once
+// that picture is painted, so that start-up waits neither for the icon theme
+// nor for the PNGs.
+class IconAfterFirstPaint : public QObject {
+public:
+    explicit IconAfterFirstPaint(QWidget* window) : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] {
+                QApplication::setWindowIcon(QIcon::fromTheme(applicationId, builtInIcon()));
+            });
+        }
+        return false;
+    }
+};
 
 void describeOptions(QCommandLineParser& parser)
 {
@@ -62,6 +92,10 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(VORTAK_VERSION);
     if (answeredWithoutWindow(argc, argv))
         return 0;
+    if (const std::string missing = vortak::missingDisplay(argc, argv); !missing.empty()) {
+        std::cerr << missing << std::endl;
+        return 1;
+    }
     QApplication app(argc, argv); // takes Qt's own options out of the arguments
     QCommandLineParser parser;
     describeOptions(parser);
@@ -74,7 +108,6 @@ int main(int argc, char* argv[])
     }
     QApplication::setStyle("Fusion");
     QGuiApplication::setDesktopFileName(applicationId);
-    QApplication::setWindowIcon(QIcon::fromTheme(applicationId, windowIcon()));
     vortak::MessageBoxes messages;
     bool ending = false;
     vortak::onTerminationSignal(&app, [&] {
@@ -84,6 +117,8 @@ int main(int argc, char* argv[])
     });
     vortak::QtSerialLibrary port(std::cerr);
     vortak::Form1 window(port, messages);
+    messages.placeOver(&window);
+    new IconAfterFirstPaint(&window);
     window.load(parser.isSet("port") ? parser.value("port").toStdString() : "1");
     if (ending)
         return 0; // stopped during start-up: the port closes as the program ends

@@ -1,6 +1,6 @@
 #!/bin/sh
 # The window's own options: --help and --version print and exit without a
-# display; --port opens that port at start in place of COM1, with Qt's own
+# display, and without one the window says how to run it; --port opens that port at start in place of COM1, with Qt's own
 # -platform option given beside it.
 #   tests/window_options_test.sh <build dir> <version>
 set -eu
@@ -29,6 +29,11 @@ unset DISPLAY WAYLAND_DISPLAY
 grep -q "^Usage: vortak \[options\]" "$log" || fail "--help printed no usage"
 grep -q -- "--port <PORT>" "$log" || fail "--help does not name --port"
 [ "$("$build/app/vortak" --version 2>&1)" = "vortak $version" ] || fail "--version is not $version"
+status=0
+env -u QT_QPA_PLATFORM "$build/app/vortak" >"$log" 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "without a display the window ended with $status, not 1"
+[ "$(wc -l <"$log")" -eq 1 ] && grep -q -- "-platform offscreen" "$log" ||
+    fail "without a display the window did not say in one line how to run it"
 
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
 export VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2

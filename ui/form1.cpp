@@ -1,7 +1,6 @@
 #include "ui/form1.h"
 
 #include <QButtonGroup>
-#include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,11 +9,11 @@
 #include <QTimer>
 
 #include "link/device_commands.h"
-#include "link/port_list.h"
 #include "plan/chip_output.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
 #include "plan/typed_value_note.h"
+#include "ui/port_completer.h"
 #include "ui/result_lines.h"
 #include "ui/status_lines.h"
 
@@ -56,7 +55,7 @@ Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
     describeControls();
     setFocusOrder();
     connectHandlers();
-    offerPresentPorts();
+    new PortCompleter(Text13);
     HScroll1->setFocus();
 }
 
@@ -139,19 +138,6 @@ void Form1::describeControls()
         control->setAccessibleName(name);
     HScroll1->setAccessibleDescription(kHzText(HScroll1->value()));
     Text13->setToolTip("A port number (10 is COM10), a device such as ttyUSB0, or a full path");
-}
-
-void Form1::offerPresentPorts()
-{
-    QStringList names;
-    for (const PresentPort& present : presentPorts()) {
-        names << fromStd(present.device);
-        if (!present.stableName.empty())
-            names << fromStd(present.stableName);
-    }
-    auto* completer = new QCompleter(names, Text13);
-    completer->setFilterMode(Qt::MatchContains);
-    Text13->setCompleter(completer);
 }
 
 void Form1::setFocusOrder()

@@ -63,7 +63,6 @@ private:
     void describeControls();
     void setFocusOrder();
     void connectHandlers();
-    void offerPresentPorts();
 
     void showChipOutput(const FrequencyPlan& plan);
     void showPortStatus();
