@@ -18,22 +18,25 @@ namespace {
 // One id for the desktop entry, the metainfo and the icon.
 constexpr const char* applicationId = "org.vortak.Vortak";
 
-// The icon built into the program, for when no installed theme has it. Read
-// as PNG, so that no other image format's plugin is looked at.
-QIcon builtInIcon()
+// The window's icon, built into the program and read as PNG, so that no
+// other image format's plugin is looked at. No icon theme is asked: its
+// lookup costs about 0.9 MB, and the theme's icon for this id is these same
+// pictures. The sizes a window list and a task switcher take; the others
+// scale from them.
+QIcon windowIcon()
 {
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 32, 48, 128}) {
         QImageReader reader(QString(":/icons/%1x%1/apps/%2.png").arg(size).arg(applicationId),
                             "png");
+        reader.setAutoDetectImageFormat(false);
         icon.addPixmap(QPixmap::fromImageReader(&reader));
     }
     return icon;
 }
 
 // The icon is no part of the first picture of the window: it is set once
-// that picture is painted, so that start-up waits neither for the icon theme
-// nor for the PNGs.
+// that picture is painted, so that start-up does not wait for the PNGs.
 class IconAfterFirstPaint : public QObject {
 public:
     explicit IconAfterFirstPaint(QWidget* window) : QObject(window)
@@ -45,9 +48,7 @@ public:
     {
         if (event->type() == QEvent::Paint) {
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, this, [] {
-                QApplication::setWindowIcon(QIcon::fromTheme(applicationId, builtInIcon()));
-            });
+            QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(windowIcon()); });
         }
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 
 #include "plan/frequency_entry.h"
 
@@ -10,7 +12,7 @@ namespace vortak {
 namespace {
 
 // Long typed texts are quoted by their beginning; the note has to stay short.
-constexpr std::size_t quotedLength = 24;
+constexpr std::size_t quotedLength = 12;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -26,10 +28,15 @@ std::string quoted(std::string_view typed)
     return "\"" + std::string(typed.substr(0, cut)) + "…\"";
 }
 
-// The shortest text that reads back as the same double: 15, 86.42, 1e+300.
+// The shortest text that reads back as the same double: 15, 86.42, 15020.5;
+// numbers far beyond the slider's range in six figures: -1.79769e+308.
 std::string numberText(double value)
 {
     char text[32];
+    if (std::fabs(value) >= 1e9) {
+        std::snprintf(text, sizeof text, "%.6g", value);
+        return text;
+    }
     const auto result = std::to_chars(text, text + sizeof text, value);
     return {text, result.ptr};
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "link/qt_serial_library.h"
+#include "plan/typed_value_note.h"
 #include "pseudo_terminal.h"
 #include "recording_library.h"
 #include "ui/form1.h"
@@ -126,6 +127,25 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     EXPECT_EQ(window.HScroll1->value(), 752);
     window.HScroll1->setValue(753); // the slider moved on: the note no longer holds
     EXPECT_EQ(window.EntryNote->text(), "");
+}
+
+// Also run on denser screens, with the other texts that must fit.
+TEST_F(Form1AccessibilityTest, EveryNoteFitsBesideSet)
+{
+    const char* longest[] = {
+        "-1e400 and a long explanation after it",
+        "ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ",
+        "15030",
+        "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+    };
+    const QLabel* note = window.EntryNote;
+    for (const char* typed : longest) {
+        const QString text = QString::fromStdString(typedValueNote(typed));
+        const QRect needed = note->fontMetrics().boundingRect(QRect(0, 0, note->width(), 1000),
+                                                              Qt::TextWordWrap, text);
+        EXPECT_LE(needed.height(), note->height()) << text.toStdString();
+        EXPECT_LE(needed.width(), note->width()) << text.toStdString();
+    }
 }
 
 TEST_F(Form1AccessibilityTest, EachNewOutputIsAnnouncedOnce)

@@ -33,13 +33,17 @@ const NoteRow noteRows[] = {
     {"just below the highest rounds up to it", "119990",
      "read 119990; set 120000 kHz, the nearest on the 20 kHz grid"},
     {"negative", "-5", "read -5; set 2000 kHz, the lowest"},
+    {"a number beyond a double in six figures", "-1e400",
+     "read -1.79769e+308; set 2000 kHz, the lowest"},
+    {"a number far above in six figures", "123456789012",
+     "read 1.23457e+11; set 120000 kHz, the highest"},
     {"no number", "abc", "no number in \"abc\"; set 2000 kHz, the lowest"},
     {"an empty box", "", "no number in \"\"; set 2000 kHz, the lowest"},
     {"a sign alone", "-", "no number in \"-\"; set 2000 kHz, the lowest"},
     {"a long text is quoted by its beginning", "5000 and then a long explanation",
-     "read 5000 from \"5000 and then a long exp…\"; set 5000 kHz"},
-    {"the quote never splits a character", "5000 ÄÄÄÄÄÄÄÄÄÄÄÄÄÄÄ",
-     "read 5000 from \"5000 ÄÄÄÄÄÄÄÄÄ…\"; set 5000 kHz"},
+     "read 5000 from \"5000 and the…\"; set 5000 kHz"},
+    {"the quote never splits a character", "5000 ÄÄÄÄÄÄ",
+     "read 5000 from \"5000 ÄÄÄ…\"; set 5000 kHz"},
 };
 
 TEST(TypedValueNote, SaysWhatWasReadAndSetWhenItSurprises)
