@@ -94,16 +94,18 @@ void installAccessibleInterfaces()
     (void)installed;
 }
 
-Announcer::Announcer(QWidget* window) : notice(new QWidget(window))
-{
-    notice->setProperty(noticeProperty, true);
-    notice->setGeometry(0, 0, 0, 0);
-    notice->hide();
-}
+Announcer::Announcer(QWidget* window) : window(window) {}
 
+// Each announcement is a notice of its own: a screen reader that keeps the
+// names it has read would otherwise speak the previous text again.
 void Announcer::announce(const QString& text)
 {
+    delete notice;
+    notice = new QWidget(window);
+    notice->setProperty(noticeProperty, true);
     notice->setAccessibleName(text);
+    notice->setGeometry(0, 0, 0, 0);
+    notice->hide();
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
     if (alsoTell)

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
-
-class QWidget;
 
 namespace vortak {
 
@@ -25,7 +25,8 @@ public:
     std::function<void(const QString&)> alsoTell;
 
 private:
-    QWidget* notice; // never shown; only its accessible interface speaks
+    QWidget* window;
+    QPointer<QWidget> notice; // never shown; only its accessible interface speaks
 };
 
 } // namespace vortak
