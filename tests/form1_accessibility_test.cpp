@@ -129,6 +129,25 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     EXPECT_EQ(window.EntryNote->text(), "");
 }
 
+TEST_F(Form1AccessibilityTest, ScreenReaderSelectsInATextBox)
+{
+    window.Text4->setText("15020");
+    QAccessibleTextInterface* text = accessible(window.Text4)->textInterface();
+    text->addSelection(1, 3);
+    EXPECT_EQ(window.Text4->selectedText(), "50");
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
+    EXPECT_EQ(text->selectionCount(), 1);
+    text->removeSelection(0);
+    EXPECT_FALSE(window.Text4->hasSelectedText());
+    text->selection(0, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, 0));
+    text->setCursorPosition(2);
+    EXPECT_EQ(window.Text4->cursorPosition(), 2);
+}
+
 // Also run on denser screens, with the other texts that must fit.
 TEST_F(Form1AccessibilityTest, EveryNoteFitsBesideSet)
 {
