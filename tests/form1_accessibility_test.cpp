@@ -148,6 +148,24 @@ TEST_F(Form1AccessibilityTest, ScreenReaderSelectsInATextBox)
     EXPECT_EQ(window.Text4->cursorPosition(), 2);
 }
 
+// What a magnifier or a mouse review asks: where a character stands, and
+// which character stands at a point.
+TEST_F(Form1AccessibilityTest, CharacterPlacesAndPointsAgree)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.Text4->setText("15020");
+    QAccessibleTextInterface* text = accessible(window.Text4)->textInterface();
+    for (int offset = 0; offset < 5; ++offset) {
+        const QRect place = text->characterRect(offset);
+        ASSERT_FALSE(place.isEmpty()) << offset;
+        EXPECT_EQ(text->offsetAtPoint(place.center() - QPoint(place.width() / 4, 0)), offset);
+    }
+    EXPECT_TRUE(text->characterRect(5).isEmpty());
+    EXPECT_TRUE(text->characterRect(-1).isEmpty());
+    EXPECT_EQ(text->offsetAtPoint(window.Text4->mapToGlobal(QPoint(-20, -20))), -1);
+}
+
 // Also run on denser screens, with the other texts that must fit.
 TEST_F(Form1AccessibilityTest, EveryNoteFitsBesideSet)
 {

@@ -84,8 +84,9 @@ QString AccessibleLineEdit::text(int startOffset, int endOffset) const
 
 int AccessibleLineEdit::characterCount() const { return static_cast<int>(edit()->text().size()); }
 
-// From the caret's rectangle, moved by the width of the text between the
-// caret and the offset: the box shows one line in one font.
+// From the caret, moved by the width of the text between the caret and the
+// offset: the box shows one line in one font. The caret stands in the middle
+// of the rectangle the box gives for it.
 QRect AccessibleLineEdit::characterRect(int offset) const
 {
     const QString text = edit()->text();
@@ -93,7 +94,8 @@ QRect AccessibleLineEdit::characterRect(int offset) const
         return {};
     const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const QFontMetrics metrics = edit()->fontMetrics();
-    const int x = caret.x() - metrics.horizontalAdvance(text.left(edit()->cursorPosition())) +
+    const int caretX = caret.x() + caret.width() / 2;
+    const int x = caretX - metrics.horizontalAdvance(text.left(edit()->cursorPosition())) +
                   metrics.horizontalAdvance(text.left(offset));
     const QRect local(x, caret.y(), metrics.horizontalAdvance(text.mid(offset, 1)), caret.height());
     return {edit()->mapToGlobal(local.topLeft()), local.size()};
