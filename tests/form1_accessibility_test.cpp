@@ -102,6 +102,9 @@ TEST_F(Form1AccessibilityTest, TextBoxReadsAsOneRunToItsLastCharacter)
     int start = 0;
     int end = 0;
     EXPECT_EQ(text->textAtOffset(2, QAccessible::LineBoundary, &start, &end), "15020");
+    EXPECT_TRUE(accessible(window.Text4)->state().editable);
+    EXPECT_FALSE(accessible(window.Text1)->state().editable);
+    EXPECT_TRUE(accessible(window.Text1)->state().readOnly);
     accessible(window.Text1)->editableTextInterface()->insertText(0, "9");
     EXPECT_EQ(window.Text1->text(), "Text1"); // a result box is only written by the program
     accessible(window.Text4)->editableTextInterface()->replaceText(0, 2, "9");
@@ -140,8 +143,10 @@ TEST_F(Form1AccessibilityTest, ScreenReaderSelectsInATextBox)
     text->selection(0, &start, &end);
     EXPECT_EQ(std::pair(start, end), std::pair(1, 3));
     EXPECT_EQ(text->selectionCount(), 1);
+    EXPECT_EQ(text->text(1, 3), "50");
     text->removeSelection(0);
     EXPECT_FALSE(window.Text4->hasSelectedText());
+    EXPECT_EQ(text->selectionCount(), 0);
     text->selection(0, &start, &end);
     EXPECT_EQ(std::pair(start, end), std::pair(0, 0));
     text->setCursorPosition(2);
