@@ -6,10 +6,14 @@
 
 class QSerialPort;
 
-// The few things Qt SerialPort leaves to the platform: waiting until a byte
-// has left the port, checking that an open device is a terminal and is still
-// there, and a finer timer.
+// The few things Qt SerialPort leaves to the platform: opening, waiting until
+// a byte has left the port, checking that an open device is a terminal and is
+// still there, and a finer timer.
 namespace vortak::native {
+
+// Opens the port for what the program does, sending: write-only where the
+// platform allows it (Linux), else for reading too (Windows).
+bool open(QSerialPort& port);
 
 struct SendResult {
     enum { Sent, GivenUp, PortLost } outcome;

@@ -93,6 +93,8 @@ SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeo
     }
 }
 
+bool open(QSerialPort& port) { return port.open(QIODevice::WriteOnly); }
+
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout)
 {
     LineCalls system;

@@ -3,34 +3,113 @@
 #include <QSerialPort>
 #include <windows.h>
 
+#include "link/pending_write.h"
+
 namespace vortak::native {
 
-// On Windows the write completes only once the driver has taken the byte; a
-// byte still pending at the time-out is purged from the driver's queue.
+namespace {
+
+HANDLE handleOf(QSerialPort& port) { return reinterpret_cast<HANDLE>(port.handle()); }
+
+std::string systemMessage(DWORD error)
+{
+    return qt_error_string(static_cast<int>(error)).toStdString();
+}
+
+// One byte's write on Qt's handle, which Qt opened for overlapped I/O. The
+// byte and the OVERLAPPED record stay in place until finish has seen the
+// write end.
+class OverlappedWrite final : public PendingWriteCalls {
+public:
+    explicit OverlappedWrite(HANDLE port) : port(port)
+    {
+        overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    }
+    ~OverlappedWrite() override
+    {
+        if (overlapped.hEvent)
+            ::CloseHandle(overlapped.hEvent);
+    }
+
+    Start start(std::uint8_t byte) override
+    {
+        data = byte;
+        if (!overlapped.hEvent) {
+            error = ::GetLastError();
+            return Start::Failed;
+        }
+        if (::WriteFile(port, &data, 1, nullptr, &overlapped))
+            return Start::Done;
+        error = ::GetLastError();
+        return error == ERROR_IO_PENDING ? Start::Pending : Start::Failed;
+    }
+
+    bool waitDone(std::chrono::milliseconds timeout) override
+    {
+        return ::WaitForSingleObject(overlapped.hEvent, static_cast<DWORD>(timeout.count())) ==
+               WAIT_OBJECT_0;
+    }
+
+    // Purging alone does not stop a write in flight everywhere (Wine), so the
+    // write itself is cancelled too.
+    void cancel() override
+    {
+        ::CancelIoEx(port, &overlapped);
+        ::PurgeComm(port, PURGE_TXABORT | PURGE_TXCLEAR);
+    }
+
+    Fate finish() override
+    {
+        DWORD written = 0;
+        if (::GetOverlappedResult(port, &overlapped, &written, TRUE))
+            return {written == 1, {}};
+        const DWORD failed = ::GetLastError();
+        return {false, failed == ERROR_OPERATION_ABORTED ? std::string() : systemMessage(failed)};
+    }
+
+    std::string startFailure() override { return systemMessage(error); }
+
+private:
+    HANDLE port;
+    OVERLAPPED overlapped{};
+    std::uint8_t data = 0;
+    DWORD error = 0;
+};
+
+// The driver cannot report this at all: no sign of a missing device.
+bool unsupported(DWORD error)
+{
+    return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
+}
+
+} // namespace
+
+// Windows' serial calls need the port open for reading as well (Wine's refuse
+// to work without it); the program still reads nothing.
+bool open(QSerialPort& port) { return port.open(QIODevice::ReadWrite); }
+
+// A write completes once the driver has taken the byte.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout)
 {
-    port.clearError();
-    const char data = static_cast<char>(byte);
-    if (port.write(&data, 1) != 1)
-        return {SendResult::PortLost, port.errorString().toStdString()};
-    if (port.waitForBytesWritten(static_cast<int>(timeout.count())))
-        return {SendResult::Sent, {}};
-    if (port.error() == QSerialPort::ResourceError)
-        return {SendResult::PortLost, port.errorString().toStdString()};
-    port.clear(QSerialPort::Output);
-    return {SendResult::GivenUp, {}};
+    OverlappedWrite write(handleOf(port));
+    return sendByteThrough(write, byte, timeout);
 }
 
-bool isTerminal(QSerialPort& port)
-{
-    return ::GetFileType(reinterpret_cast<HANDLE>(port.handle())) == FILE_TYPE_CHAR;
-}
+bool isTerminal(QSerialPort& port) { return ::GetFileType(handleOf(port)) == FILE_TYPE_CHAR; }
 
-// A removed USB adapter fails every call on its handle.
+// A removed USB adapter fails every call on its handle. A driver that cannot
+// tell the modem lines (Wine's ports on a pseudo-terminal) is asked for the
+// line's error state instead.
 bool hasGone(QSerialPort& port)
 {
     DWORD modemStatus = 0;
-    return ::GetCommModemStatus(reinterpret_cast<HANDLE>(port.handle()), &modemStatus) == 0;
+    if (::GetCommModemStatus(handleOf(port), &modemStatus))
+        return false;
+    if (!unsupported(::GetLastError()))
+        return true;
+    DWORD lineErrors = 0;
+    return !::ClearCommError(handleOf(port), &lineErrors, nullptr) &&
+           !unsupported(::GetLastError());
 }
 
 void prepareTimer() { ::timeBeginPeriod(1); }

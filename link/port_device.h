@@ -33,6 +33,17 @@ std::string stableNameFor(const std::string& devicePath);
 
 // Why a device that exists and may be written to is held: by which running
 // program, or by a lock file that a program which no longer runs left behind.
+// On Windows, which refuses a held port and a forbidden one alike, which of
+// the two it is.
 std::string heldPortProblem(const std::string& devicePath);
+
+// A port the system lists, as the ports list and the COMx box name it: the
+// device path on Linux, "COM3" for Windows' "\\.\COM3".
+std::string listedPortName(const std::string& systemLocation);
+
+// Why this user cannot open a listed port now, empty when they can. On Linux
+// it looks at the device only; Windows can tell only by opening the port, and
+// closes it again at once.
+std::string accessProblem(const std::string& portName);
 
 } // namespace vortak

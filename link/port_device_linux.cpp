@@ -126,4 +126,11 @@ std::string heldPortProblem(const std::string& devicePath)
     return "in use by another program";
 }
 
+std::string listedPortName(const std::string& systemLocation) { return systemLocation; }
+
+std::string accessProblem(const std::string& portName)
+{
+    return locatePortDevice(portName).problem;
+}
+
 } // namespace vortak

@@ -24,9 +24,9 @@ std::vector<PresentPort> presentPorts()
 {
     std::vector<PresentPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
-        const std::string device = info.systemLocation().toStdString();
+        const std::string device = listedPortName(info.systemLocation().toStdString());
         ports.push_back({device, stableNameFor(device), info.description().toStdString(),
-                         usbIdOf(info), locatePortDevice(device).problem});
+                         usbIdOf(info), accessProblem(device)});
     }
     return ports;
 }

@@ -84,7 +84,7 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
     auto opened = std::make_unique<QSerialPort>();
     opened->setPortName(QString::fromStdString(device.path));
     applyLineSettings(*opened, *line);
-    if (!opened->open(QIODevice::WriteOnly)) {
+    if (!native::open(*opened)) {
         fail(PortStatus::State::None, openingProblem(*opened, device.path));
         return 0;
     }
@@ -148,11 +148,15 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
 
 void QtSerialLibrary::DELAY(double milliseconds)
 {
-    // sleep_until checks the monotonic clock again after waking, so it never
-    // returns early; TIMEINIT keeps it from waking late.
+    // A sleep may wake early: on Windows one of 1.99 ms is a 1 ms tick, and
+    // sleep_until sleeps only once on a steady clock. So the monotonic clock
+    // is read again after every wake, and each sleep rounded up to whole
+    // milliseconds, which for the frames' whole-millisecond pauses costs Linux
+    // nothing; TIMEINIT keeps the wakes prompt.
     const auto pause = std::chrono::duration<double, std::milli>(std::max(milliseconds, 0.0));
-    std::this_thread::sleep_until(Clock::now() +
-                                  std::chrono::duration_cast<Clock::duration>(pause));
+    const auto deadline = Clock::now() + std::chrono::ceil<Clock::duration>(pause);
+    for (auto now = Clock::now(); now < deadline; now = Clock::now())
+        std::this_thread::sleep_for(std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
 }
 
 PortStatus QtSerialLibrary::checkPort()

@@ -11,11 +11,12 @@ class QSerialPort;
 
 namespace vortak {
 
-// The serial library on Qt SerialPort. The port is opened for writing only,
-// without blocking, without becoming the controlling terminal, and held
-// exclusively: a second opening, also by another program, fails. Each failure
-// the user should know the cause of is written as one line to the
-// diagnostics stream, and kept in the port's status for the window.
+// The serial library on Qt SerialPort. The port is opened for writing only
+// (on Windows for reading too, as its serial calls need), without blocking,
+// without becoming the controlling terminal, and held exclusively: a second
+// opening, also by another program, fails. Each failure the user should know
+// the cause of is written as one line to the diagnostics stream, and kept in
+// the port's status for the window.
 class QtSerialLibrary final : public SerialLibrary {
 public:
     // Each diagnostic line starts with the program's name; afterLoss tells
@@ -41,8 +42,9 @@ public:
     // again. When the port has gone (the board unplugged), the port is closed
     // and that is said once; later bytes go nowhere, silently.
     ByteOutcome SENDBYTE(std::int16_t byte) override;
-    // Returns no sooner than the time given; after TIMEINIT, on an idle Linux
-    // machine, some 0.05 ms after it.
+    // Returns no sooner than the time given, on every platform; after
+    // TIMEINIT, on an idle Linux machine, some 0.05 ms after it, on Windows
+    // within about a millisecond after it.
     void DELAY(double milliseconds) override;
 
     PortStatus checkPort() override;

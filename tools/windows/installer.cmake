@@ -17,3 +17,6 @@ set(CPACK_NSIS_MUI_UNIICON ${PROJECT_BINARY_DIR}/app/vortak.ico)
 set(CPACK_NSIS_INSTALLED_ICON_NAME vortak.exe)
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
+# A 64-bit installer, like the programs it installs: it runs where only
+# 64-bit programs can (such as a Wine without its 32-bit part).
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")

@@ -1,0 +1,46 @@
+# Sourced by tools/windows/test-wine.sh: drives the Windows window as a user
+# would, with the mouse and keyboard on the virtual display, and checks the
+# frames the board received: one per slider step, then those of "set" and
+# "EEPROM". Leaves a picture of the window in build/windows/window-under-wine.png.
+#   drive_the_window <vortak.exe> <slider steps>
+
+expected_window_frames() {
+    steps=$1
+    frequencies=""
+    for step in $(seq "$steps"); do
+        frequencies="$frequencies $((8000 + 20 * step))" # the slider starts at 8000 kHz
+    done
+    # shellcheck disable=SC2086 # one argument per frequency
+    build/default/cli/vortak-cli plan --json $frequencies |
+        sed -E 's/.*"word":\[([0-9]+),([0-9]+),([0-9]+)\].*/apply 65 \1 \2 \3/'
+    echo "apply 65 60 88 47"
+    echo "store 66 60 88 47"
+}
+
+drive_the_window() {
+    before=$(frames_on_board)
+    wine "$1" >"$work/window.log" 2>&1 &
+    window_pid=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
+    [ -n "$window" ] || fail "the window did not open"
+    click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+    for step in $(seq "$2"); do
+        click 436 52 # the slider's right arrow: one step up
+        await_frames $((before + step))
+    done
+    click 180 17 # the typed-frequency box
+    xdotool key ctrl+a
+    xdotool type 15020
+    click 260 16 # "set"
+    await_frames $((before + $2 + 1))
+    click 308 112 # "EEPROM"
+    await_frames $((before + $2 + 2))
+    import -window root build/windows/window-under-wine.png
+    kill -0 "$window_pid" || fail "the window ended by itself"
+    kill "$window_pid" && wait "$window_pid" || true
+
+    grep -E '^(apply|store) ' "$board_log" | tail -n $(($2 + 2)) | cut -d: -f1 >"$work/window-frames"
+    expected_window_frames "$2" | cmp -s - "$work/window-frames" ||
+        fail "the window's frames were not those of $2 slider steps, \"set\" 15020 and \"EEPROM\""
+    echo "the window: $2 slider steps, \"set\" and \"EEPROM\" put their frames on the line"
+}

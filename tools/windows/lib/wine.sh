@@ -1,0 +1,21 @@
+# Sourced by tools/windows/test-wine.sh: a fresh Wine prefix whose COM1 is the
+# given device.
+#   start_wine <new prefix folder> <device for COM1>; stop_wine ends its programs.
+
+start_wine() {
+    export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml=" # no .NET or browser engine to offer
+    wine_log=$1.log
+    wineboot --init >>"$wine_log" 2>&1
+    wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$2" /f >>"$wine_log" 2>&1
+    # Wine maps the ports as its server starts, so the mapping takes effect
+    # with the next one.
+    wineserver --kill >>"$wine_log" 2>&1
+    wineserver --wait >>"$wine_log" 2>&1 || true
+    # Started here, so that its messages go to the log, not into a program's output.
+    wineserver --persistent >>"$wine_log" 2>&1
+}
+
+stop_wine() {
+    [ -z "${WINEPREFIX:-}" ] || wineserver --kill >/dev/null 2>&1 || true
+}

@@ -1,0 +1,161 @@
+#!/bin/sh
+# The Windows build under Wine, against the board simulator: builds it with
+# tools/windows/build.sh, then in a fresh Wine prefix with COM1 on the
+# simulator's pseudo-terminal checks that
+#   - vortak-cli.exe plan --all --json says what the Linux build says (with
+#     Windows line ends);
+#   - vortak-cli.exe set and the window (slider steps, "set", "EEPROM") put
+#     the right frames on the line, every apply pause at least 2 ms;
+#   - a byte given up on a stalled line never reaches the board later;
+#   - vortak-cli.exe ports names COM1 plainly and may open it;
+#   - the installer installs silently, its vortak-cli.exe runs, and its
+#     uninstaller removes it again.
+# Needs the Linux build in build/default (the simulator and vortak-cli).
+# Skips when there is no Qt for Windows (see tools/windows/build.sh).
+#   tools/windows/test-wine.sh
+set -eu
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+if [ -z "${QT_WIN_PREFIX:-}" ] && [ ! -f "$root/../shared/windows/qt-6.4.2-mingw64.tar.xz" ]; then
+    echo "windows/test-wine.sh: SKIPPED: no Qt for Windows (neither QT_WIN_PREFIX nor" \
+        "../shared/windows/qt-6.4.2-mingw64.tar.xz)"
+    exit 0
+fi
+
+# Wine makes every serial device of the machine a COM port, and listing the
+# ports opens each; in a mount namespace of its own, /dev/null stands in for
+# them, so that no test reaches the machine's real ports.
+if [ -z "${VORTAK_PORTS_HIDDEN:-}" ]; then
+    started=$(date +%s)
+    tools/windows/build.sh >/dev/null
+    [ -x build/default/tools/simulator/vortak-sim ] || cmake --build --preset default >/dev/null
+    VORTAK_PORTS_HIDDEN=1 VORTAK_WINE_STARTED=$started exec unshare --mount sh -c '
+        for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
+            [ -e "$device" ] && mount --bind /dev/null "$device"
+        done
+        exec xvfb-run --auto-servernum --server-args="-screen 0 800x600x24" "$0"' "$0"
+fi
+
+. tools/lib/simulator.sh
+. tools/lib/await.sh
+. tools/windows/lib/wine.sh
+work=$(mktemp -d)
+board_log=$work/board.log
+finish() {
+    stop_wine
+    stop_simulator
+    rm -rf "$work"
+}
+trap finish EXIT
+fail() {
+    echo "windows/test-wine.sh: FAILED: $1" >&2
+    [ ! -s "$board_log" ] || { echo "the board received:" >&2; cat "$board_log" >&2; }
+    exit 1
+}
+
+# The board times each byte as it reads it; at a real-time priority it reads
+# promptly also on a busy machine.
+simulator=$root/build/default/tools/simulator/vortak-sim
+printf '#!/bin/sh\nexec chrt --fifo 10 %s "$@" 2>/dev/null || exec %s "$@"\n' "$simulator" \
+    "$simulator" >"$work/board"
+chmod +x "$work/board"
+start_simulator "$work/board" "$board_log"
+start_wine "$work/prefix" "$SIMULATOR_DEVICE"
+deployed=build/windows/Vortak
+
+# The plan: the Linux build's, line for line, each line ending in CR LF.
+build/default/cli/vortak-cli plan --all --json | sed 's/$/\r/' >"$work/plan-linux"
+wine "$deployed/vortak-cli.exe" plan --all --json >"$work/plan-windows"
+cmp "$work/plan-linux" "$work/plan-windows" || fail "plan --all --json differs from Linux"
+echo "plan --all --json: as on Linux, $(wc -l <"$work/plan-windows") lines"
+
+frames_on_board() { grep -c -E '^(apply|store) ' "$board_log" || true; }
+has_frames() { [ "$(frames_on_board)" -ge "$1" ]; }
+await_frames() { await has_frames "$1" || fail "fewer than $1 frames reached the board"; }
+cli() { wine "$deployed/vortak-cli.exe" "$@"; }
+
+check_set() {
+    for run in $(seq 10); do
+        said=$(cli set 15020 --port 1) || fail "set exited $?"
+        [ "$said" = "$(printf 'apply 65 60 88 47 (15020 kHz)\r')" ] || fail "set said \"$said\""
+        await_frames "$run"
+    done
+    echo "vortak-cli.exe set 15020 --port 1: 10 frames"
+}
+
+check_ports() {
+    ports=$(cli ports | tr -d '\r')
+    echo "$ports" | grep -q -x 'COM1	-	-	-	yes' || fail "ports lists COM1 so: $ports"
+    ! echo "$ports" | grep -q -F '\\.\' || fail "ports names devices by their system paths: $ports"
+    echo "vortak-cli.exe ports: COM1, which may be opened"
+}
+
+# With the board not reading and the line full, the first byte of a frame
+# is given up after 300 ms. Once the board reads again it must see nothing
+# but the filling and, after it, the next frame whole.
+check_stalled_byte() {
+    before=$(frames_on_board)
+    kill -STOP "$SIMULATOR_PID"
+    dd if=/dev/zero of="$SIMULATOR_DEVICE" oflag=nonblock bs=1 count=1000000 2>/dev/null || true
+    if cli set 15020 --port 1 >/dev/null 2>"$work/stalled"; then
+        kill -CONT "$SIMULATOR_PID"
+        fail "set on a full line succeeded"
+    fi
+    kill -CONT "$SIMULATOR_PID"
+    grep -q "stalled" "$work/stalled" || fail "set on a full line said: $(cat "$work/stalled")"
+    sleep 1 # the board reads the filling; a late byte would now be on its way
+    cli set 15020 --port 1 >/dev/null || fail "set after the stall exited $?"
+    await_frames $((before + 1))
+    [ "$(frames_on_board)" -eq $((before + 1)) ] || fail "more than one frame after the stall"
+    tail -n 1 "$board_log" | grep -q '^apply 65 60 88 47:' || fail "the frame after the stall"
+    stray=$(tail -n 2 "$board_log" | head -n 1)
+    [ -z "$(echo "$stray" | sed 's/^stray bytes://' | tr ' ' '\n' | grep -v -x -e '' -e 0)" ] ||
+        fail "a byte given up reached the board: $(echo "$stray" | tr ' ' '\n' | grep -v -x 0 | head)"
+    echo "a stalled line: set fails, and the byte given up never reaches the board"
+}
+
+# The pauses the board saw after the bytes of every apply frame. The board
+# times a byte as it reads it, and a pseudo-terminal sometimes delivers one
+# late (most often the first after an idle spell), which shortens one gap by
+# what it lengthens the next or the frame as a whole; so a frame with a gap
+# under 2 ms still passes when its three gaps add up to 6 ms or more. Pauses
+# that end early, as with a sleep cut to the system's 1 ms tick, fail both.
+report_pauses() {
+    grep '^apply ' "$board_log" | sed 's/.*; gaps //; s/ ms$//' >"$work/frame-gaps"
+    tr ' ' '\n' <"$work/frame-gaps" | sort -n >"$work/gaps"
+    count=$(wc -l <"$work/gaps")
+    median=$(sed -n "$(((count + 1) / 2))p" "$work/gaps")
+    short=$(awk '$1 < 2' "$work/gaps" | wc -l)
+    late=$(awk '($1 < 2 || $2 < 2 || $3 < 2) && $1 + $2 + $3 >= 6' "$work/frame-gaps" | wc -l)
+    echo "apply pauses under Wine: $count gaps, minimum $(head -n 1 "$work/gaps") ms," \
+        "median $median ms, $short under 2 ms (in $late frames with a byte delivered late)"
+    [ "$count" -ge 60 ] || fail "only $count gaps measured"
+    awk '($1 < 2 || $2 < 2 || $3 < 2) && $1 + $2 + $3 < 6' "$work/frame-gaps" >"$work/short"
+    [ ! -s "$work/short" ] || fail "pauses under 2 ms: $(cat "$work/short")"
+}
+
+check_installer() {
+    installer=$(ls dist/vortak-*-win64.exe)
+    version=$(sed -n 's/^project(Vortak VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    [ "$installer" = "dist/vortak-$version-win64.exe" ] || fail "the installer is $installer"
+    installed="$WINEPREFIX/drive_c/Program Files/Vortak"
+    menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vortak"
+    wine "$installer" /S || fail "the installer exited $?"
+    said=$(wine "$installed/vortak-cli.exe" --version | tr -d '\r') || fail "no installed vortak-cli"
+    [ "$said" = "vortak-cli $version" ] || fail "the installed vortak-cli says \"$said\""
+    [ -f "$menu/Vortak.lnk" ] || fail "no Start-menu entry"
+    wine "$installed/Uninstall.exe" /S || fail "the uninstaller exited $?"
+    await test ! -e "$installed" || fail "the uninstaller left $(ls "$installed")"
+    [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
+    echo "the installer ($(du -k "$installer" | cut -f1) KiB): installs silently," \
+        "vortak-cli.exe --version says $version, the uninstaller removes it"
+}
+
+. tools/windows/lib/window.sh
+check_set
+check_ports
+drive_the_window "$deployed/vortak.exe" 20
+check_stalled_byte
+report_pauses
+check_installer
+echo "windows/test-wine.sh: passed in $(($(date +%s) - VORTAK_WINE_STARTED)) s"
