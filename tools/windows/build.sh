@@ -6,7 +6,8 @@
 #   - $QT_WIN_PREFIX, a Qt for MinGW-w64 built or unpacked by the user;
 #   - the prebuilt tree ../shared/windows/qt-6.4.2-mingw64.tar.xz beside the
 #     source folder, unpacked into build/windows/;
-#   - else it stops and says how to build Qt from source (build-qt.sh).
+#   - the one tools/windows/build-qt.sh built from source;
+#   - else it stops and says how to build it so.
 # Leaves the build in build/windows/build and the folder the installer
 # installs, which runs as it stands, in build/windows/Vortak.
 set -eu
@@ -32,12 +33,14 @@ if [ -n "${QT_WIN_PREFIX:-}" ]; then
     qt=$QT_WIN_PREFIX
 elif [ -f "$tarball" ]; then
     qt=$(unpacked_qt)
+elif [ -d "$root/$work/qt6-win64-source" ]; then
+    qt=$root/$work/qt6-win64-source
 else
     cat >&2 <<MESSAGE
 windows/build.sh: no Qt for Windows. Either set QT_WIN_PREFIX to one built with
 MinGW-w64, or build one from source first (some 20 minutes on 2 cores):
     tools/windows/build-qt.sh
-which leaves it in build/windows/qt6-win64; then run this script again.
+which leaves it in build/windows/qt6-win64-source; then run this script again.
 MESSAGE
     exit 1
 fi

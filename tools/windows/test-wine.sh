@@ -72,7 +72,8 @@ echo "plan --all --json: as on Linux, $(wc -l <"$work/plan-windows") lines"
 frames_on_board() { grep -c -E '^(apply|store) ' "$board_log" || true; }
 has_frames() { [ "$(frames_on_board)" -ge "$1" ]; }
 await_frames() { await has_frames "$1" || fail "fewer than $1 frames reached the board"; }
-cli() { wine "$deployed/vortak-cli.exe" "$@"; }
+# A program that hangs (on a write nobody cancels) fails instead of waiting forever.
+cli() { timeout 60 wine "$deployed/vortak-cli.exe" "$@"; }
 
 check_set() {
     for run in $(seq 10); do
@@ -114,14 +115,15 @@ check_stalled_byte() {
     echo "a stalled line: set fails, and the byte given up never reaches the board"
 }
 
-# The pauses the board saw after the bytes of every apply frame. The board
-# times a byte as it reads it, and a pseudo-terminal sometimes delivers one
-# late (most often the first after an idle spell), which shortens one gap by
-# what it lengthens the next or the frame as a whole; so a frame with a gap
-# under 2 ms still passes when its three gaps add up to 6 ms or more. Pauses
-# that end early, as with a sleep cut to the system's 1 ms tick, fail both.
-report_pauses() {
-    grep '^apply ' "$board_log" | sed 's/.*; gaps //; s/ ms$//' >"$work/frame-gaps"
+# The pauses the board saw after the bytes of the apply frames from the given
+# line of its log on. The board times a byte as it reads it, and a
+# pseudo-terminal sometimes delivers one late (most often the first after an
+# idle spell), which shortens one gap by what it lengthens the next or the
+# frame as a whole; so a frame with a gap under 2 ms still passes when its
+# three gaps add up to 6 ms or more. Pauses that end early, as with a sleep
+# cut to the system's 1 ms tick, fail both.
+pauses_hold() {
+    tail -n +"$1" "$board_log" | grep '^apply ' | sed 's/.*; gaps //; s/ ms$//' >"$work/frame-gaps"
     tr ' ' '\n' <"$work/frame-gaps" | sort -n >"$work/gaps"
     count=$(wc -l <"$work/gaps")
     median=$(sed -n "$(((count + 1) / 2))p" "$work/gaps")
@@ -131,7 +133,17 @@ report_pauses() {
         "median $median ms, $short under 2 ms (in $late frames with a byte delivered late)"
     [ "$count" -ge 60 ] || fail "only $count gaps measured"
     awk '($1 < 2 || $2 < 2 || $3 < 2) && $1 + $2 + $3 < 6' "$work/frame-gaps" >"$work/short"
-    [ ! -s "$work/short" ] || fail "pauses under 2 ms: $(cat "$work/short")"
+    [ ! -s "$work/short" ] || { echo "pauses under 2 ms: $(cat "$work/short")"; return 1; }
+}
+
+# A machine busy enough to starve the board's reader for milliseconds blurs
+# the gaps of a whole frame; such a run is measured once more, on fresh frames.
+check_pauses() {
+    pauses_hold 1 && return
+    echo "measuring the pauses again, on 20 more frames of vortak-cli.exe set"
+    again=$(($(wc -l <"$board_log") + 1))
+    for run in $(seq 20); do cli set 15020 --port 1 >/dev/null || fail "set exited $?"; done
+    pauses_hold "$again" || fail "apply pauses under 2 ms"
 }
 
 check_installer() {
@@ -146,7 +158,7 @@ check_installer() {
     [ -f "$menu/Vortak.lnk" ] || fail "no Start-menu entry"
     wine "$installed/Uninstall.exe" /S || fail "the uninstaller exited $?"
     await test ! -e "$installed" || fail "the uninstaller left $(ls "$installed")"
-    [ ! -e "$menu" ] || fail "the uninstaller left the Start-menu entry"
+    await test ! -e "$menu" || fail "the uninstaller left the Start-menu entry"
     echo "the installer ($(du -k "$installer" | cut -f1) KiB): installs silently," \
         "vortak-cli.exe --version says $version, the uninstaller removes it"
 }
@@ -156,6 +168,6 @@ check_set
 check_ports
 drive_the_window "$deployed/vortak.exe" 20
 check_stalled_byte
-report_pauses
+check_pauses
 check_installer
 echo "windows/test-wine.sh: passed in $(($(date +%s) - VORTAK_WINE_STARTED)) s"

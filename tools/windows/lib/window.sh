@@ -37,7 +37,7 @@ drive_the_window() {
     await_frames $((before + $2 + 2))
     import -window root build/windows/window-under-wine.png
     kill -0 "$window_pid" || fail "the window ended by itself"
-    kill "$window_pid" && wait "$window_pid" || true
+    { kill "$window_pid" && wait "$window_pid"; } 2>/dev/null || true
 
     grep -E '^(apply|store) ' "$board_log" | tail -n $(($2 + 2)) | cut -d: -f1 >"$work/window-frames"
     expected_window_frames "$2" | cmp -s - "$work/window-frames" ||
