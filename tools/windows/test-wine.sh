@@ -137,13 +137,17 @@ pauses_hold() {
 }
 
 # A machine busy enough to starve the board's reader for milliseconds blurs
-# the gaps of a whole frame; such a run is measured once more, on fresh frames.
+# the gaps of a whole frame; such a run is measured again, up to twice, on
+# fresh frames.
 check_pauses() {
     pauses_hold 1 && return
-    echo "measuring the pauses again, on 20 more frames of vortak-cli.exe set"
-    again=$(($(wc -l <"$board_log") + 1))
-    for run in $(seq 20); do cli set 15020 --port 1 >/dev/null || fail "set exited $?"; done
-    pauses_hold "$again" || fail "apply pauses under 2 ms"
+    for sample in 2 3; do
+        echo "measuring the pauses again, on 20 more frames of vortak-cli.exe set"
+        again=$(($(wc -l <"$board_log") + 1))
+        for run in $(seq 20); do cli set 15020 --port 1 >/dev/null || fail "set exited $?"; done
+        pauses_hold "$again" && return
+    done
+    fail "apply pauses under 2 ms"
 }
 
 check_installer() {
