@@ -25,6 +25,11 @@ HANDLE openDevice(const std::string& portName, DWORD access)
                          FILE_FLAG_OVERLAPPED, nullptr);
 }
 
+std::string systemMessage(DWORD error)
+{
+    return qt_error_string(static_cast<int>(error)).toStdString();
+}
+
 std::string reasonFor(DWORD error, const std::string& portName)
 {
     switch (error) {
@@ -35,7 +40,7 @@ std::string reasonFor(DWORD error, const std::string& portName)
     case ERROR_SHARING_VIOLATION:
         return heldPortProblem(portName);
     default:
-        return qt_error_string(static_cast<int>(error)).toStdString();
+        return systemMessage(error);
     }
 }
 
@@ -75,13 +80,20 @@ std::string listedPortName(const std::string& systemLocation)
                                                     : systemLocation;
 }
 
+// Opens the port as OPENCOM does, and asks for its line settings, which
+// only a serial port has.
 std::string accessProblem(const std::string& portName)
 {
     const HANDLE port = openDevice(portName, GENERIC_READ | GENERIC_WRITE);
     if (port == INVALID_HANDLE_VALUE)
         return reasonFor(::GetLastError(), portName);
+    DCB line{};
+    line.DCBlength = sizeof line;
+    std::string problem;
+    if (!::GetCommState(port, &line))
+        problem = "not a serial port (" + systemMessage(::GetLastError()) + ")";
     ::CloseHandle(port);
-    return {};
+    return problem;
 }
 
 } // namespace vortak

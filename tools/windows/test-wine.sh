@@ -87,8 +87,18 @@ check_set() {
 check_ports() {
     ports=$(cli ports | tr -d '\r')
     echo "$ports" | grep -q -x 'COM1	-	-	-	yes' || fail "ports lists COM1 so: $ports"
+    # Wine opens a port that leads nowhere, as a device that is no serial port.
+    echo "$ports" | grep -q -x 'COM5	-	-	-	not a serial port (.*)' ||
+        fail "ports lists COM5 so: $ports"
     ! echo "$ports" | grep -q -F '\\.\' || fail "ports names devices by their system paths: $ports"
-    echo "vortak-cli.exe ports: COM1, which may be opened"
+    for port in 5:"not a serial port" 7:"no such device"; do
+        ! cli set 15020 --port "${port%%:*}" >/dev/null 2>"$work/refused" ||
+            fail "set opened COM${port%%:*}"
+        grep -q "COM${port%%:*}: ${port#*:}" "$work/refused" ||
+            fail "set on COM${port%%:*} said: $(cat "$work/refused")"
+    done
+    echo "vortak-cli.exe ports: COM1, which may be opened, and COM5, which is no serial port;" \
+        "set on COM5 and COM7 says why they do not open"
 }
 
 # With the board not reading and the line full, the first byte of a frame

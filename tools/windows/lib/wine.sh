@@ -1,5 +1,5 @@
 # Sourced by tools/windows/test-wine.sh: a fresh Wine prefix whose COM1 is the
-# given device.
+# given device and whose COM5 leads nowhere.
 #   start_wine <new prefix folder> <device for COM1>; stop_wine ends its programs.
 
 start_wine() {
@@ -8,6 +8,8 @@ start_wine() {
     wine_log=$1.log
     wineboot --init >>"$wine_log" 2>&1
     wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$2" /f >>"$wine_log" 2>&1
+    wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d /nonexistent/vortak-com5 /f \
+        >>"$wine_log" 2>&1
     # Wine maps the ports as its server starts, so the mapping takes effect
     # with the next one.
     wineserver --kill >>"$wine_log" 2>&1
