@@ -28,7 +28,8 @@ fi
 if [ -z "${VORTAK_PORTS_HIDDEN:-}" ]; then
     started=$(date +%s)
     tools/windows/build.sh >/dev/null
-    [ -x build/default/tools/simulator/vortak-sim ] || cmake --build --preset default >/dev/null
+    [ -x build/default/tools/simulator/vortak-sim ] ||
+        { cmake --preset default && cmake --build --preset default; } >/dev/null
     VORTAK_PORTS_HIDDEN=1 VORTAK_WINE_STARTED=$started exec unshare --mount sh -c '
         for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
             [ -e "$device" ] && mount --bind /dev/null "$device"
