@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct Case {
     std::string reason;
     Calls calls;
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.shows; }
 
 class PendingWrite : public testing::TestWithParam<Case> {};
 
