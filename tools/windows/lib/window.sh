@@ -23,6 +23,11 @@ drive_the_window() {
     window_pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
     [ -n "$window" ] || fail "the window did not open"
+    # Windows lets one program at a time hold a port, which Wine does not
+    # enforce; so it is counted: the window holds COM1 once, and the ports
+    # its COMx box offers, each opened to see whether it may be, are closed.
+    held=$(ls -l "/proc/$window_pid/fd" | grep -c -F -e "-> $SIMULATOR_DEVICE" || true)
+    [ "$held" -eq 1 ] || fail "the window holds COM1 $held times"
     click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
     for step in $(seq "$2"); do
         click 436 52 # the slider's right arrow: one step up
