@@ -5,6 +5,7 @@
 
 namespace vortak {
 
+#if defined(__linux__)
 namespace {
 
 bool isSet(const char* variable)
@@ -24,6 +25,7 @@ std::string_view chosenPlatform(int argc, char* argv[])
 }
 
 } // namespace
+#endif
 
 std::string missingDisplay(int argc, char* argv[])
 {
