@@ -1,43 +1,100 @@
 #include "link/device_commands.h"
 
-#include <array>
+#include <optional>
 
 namespace vortak {
 
 namespace {
 
-constexpr std::int16_t applyCommand = 'A';
-constexpr std::int16_t storeCommand = 'B';
-constexpr double pauseAfterEachByteMs = 2;
+using Clock = std::chrono::steady_clock;
 
-std::array<std::int16_t, 4> frame(std::int16_t command, const ProgrammingWord& word)
+constexpr std::uint8_t applyCommand = 'A';
+constexpr std::uint8_t storeCommand = 'B';
+constexpr double pauseAfterEachApplyByteMs = 2;
+
+std::array<std::uint8_t, 4> frame(std::uint8_t command, const ProgrammingWord& word)
 {
     return {command, word.Byte1, word.Byte2, word.Byte3};
 }
 
-bool wentOut(ByteOutcome outcome)
+double pauseAfterEachByteOf(const std::array<std::uint8_t, 4>& bytes)
 {
-    return outcome == ByteOutcome::Sent || outcome == ByteOutcome::NoPort;
+    return bytes[0] == applyCommand ? pauseAfterEachApplyByteMs : 0;
 }
 
-} // namespace
-
-bool sendApply(SerialLibrary& port, const ProgrammingWord& word)
+// Sends the frame's bytes from debt.sent on, recording the progress after
+// each. Stops at a byte that did not go out, and after a byte that went out
+// too long after the one before it; true when the frame is whole.
+bool sendRest(SerialLibrary& port, FrameDebt debt)
 {
-    for (const std::int16_t byte : frame(applyCommand, word)) {
-        if (!wentOut(port.SENDBYTE(byte)))
+    const double pause = pauseAfterEachByteOf(debt.frame);
+    std::optional<Clock::time_point> previous; // when the byte before went out
+    while (debt.sent < 4) {
+        const ByteOutcome outcome = port.SENDBYTE(debt.frame[debt.sent]);
+        if (outcome == ByteOutcome::NoPort)
+            return true;
+        if (outcome != ByteOutcome::Sent)
             return false;
-        port.DELAY(pauseAfterEachByteMs);
+        const auto now = Clock::now();
+        const bool late = previous && now - *previous > longestGapInFrame;
+        ++debt.sent;
+        port.recordFrame(debt);
+        if (late)
+            return false;
+        previous = now;
+        if (pause > 0)
+            port.DELAY(pause);
     }
     return true;
 }
 
+bool sendFrame(SerialLibrary& port, const std::array<std::uint8_t, 4>& bytes)
+{
+    if (!payDebt(port))
+        return false;
+    if (mustSettle(port)) {
+        port.DELAY(static_cast<double>(settleTime.count()));
+        lineSettled(port);
+    }
+    const FrameDebt intent{bytes, 0, false};
+    port.recordFrame(intent);
+    if (!sendRest(port, intent))
+        return false;
+    port.recordFrame({bytes, 4, true});
+    return true;
+}
+
+} // namespace
+
+bool payDebt(SerialLibrary& port)
+{
+    const FrameDebt debt = port.frameDebt();
+    if (!debt.owesBytes())
+        return true;
+    if (!sendRest(port, debt) && port.frameDebt().owesBytes())
+        return false;
+    return true;
+}
+
+bool mustSettle(SerialLibrary& port) { return !port.frameDebt().clear(); }
+
+void lineSettled(SerialLibrary& port)
+{
+    FrameDebt debt = port.frameDebt();
+    if (debt.owesBytes())
+        return;
+    debt.settled = true;
+    port.recordFrame(debt);
+}
+
+bool sendApply(SerialLibrary& port, const ProgrammingWord& word)
+{
+    return sendFrame(port, frame(applyCommand, word));
+}
+
 bool sendStore(SerialLibrary& port, const ProgrammingWord& word)
 {
-    for (const std::int16_t byte : frame(storeCommand, word))
-        if (!wentOut(port.SENDBYTE(byte)))
-            return false;
-    return true;
+    return sendFrame(port, frame(storeCommand, word));
 }
 
 } // namespace vortak

@@ -6,6 +6,7 @@
 #include <thread>
 #include <utility>
 
+#include "link/device_claim.h"
 #include "link/native_port.h"
 #include "link/port_description.h"
 #include "link/port_device.h"
@@ -56,6 +57,13 @@ std::string portShownAs(std::string_view portName)
     return isComNumber(portName) ? "COM" + std::string(portName) : std::string(portName);
 }
 
+// Qt takes a port name as text: a name that is not valid UTF-8 would be
+// opened as another name than the one checked.
+bool survivesQt(const std::string& path)
+{
+    return QString::fromStdString(path).toStdString() == path;
+}
+
 } // namespace
 
 QtSerialLibrary::QtSerialLibrary(std::ostream& diagnostics, std::string programName,
@@ -81,6 +89,11 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
         fail(PortStatus::State::None, device.problem);
         return 0;
     }
+    if (!survivesQt(device.path)) {
+        fail(PortStatus::State::None,
+             "the port name is not valid UTF-8, so it cannot be opened as written");
+        return 0;
+    }
     auto opened = std::make_unique<QSerialPort>();
     opened->setPortName(QString::fromStdString(device.path));
     applyLineSettings(*opened, *line);
@@ -92,13 +105,23 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
         fail(PortStatus::State::None, "not a serial port");
         return 0;
     }
+    Claimed claimed = claimDevice(*opened);
+    if (!claimed.claim) {
+        fail(PortStatus::State::None, claimed.problem);
+        return 0;
+    }
     port = std::move(opened);
+    claim = std::move(claimed.claim);
     status.state = PortStatus::State::Open;
+    status.owedBytes = claimedDebtBytes();
+    if (!claimed.notes.empty())
+        say(claimed.notes);
     return 1;
 }
 
 void QtSerialLibrary::CLOSECOM()
 {
+    claim.reset(); // before the port: a clear record goes while the device is still held
     port.reset();
     if (status.state != PortStatus::State::Lost)
         status = {};
@@ -163,12 +186,33 @@ PortStatus QtSerialLibrary::checkPort()
 {
     if (port && native::hasGone(*port))
         loseThePort("the device went away");
+    status.owedBytes = claimedDebtBytes();
     return status;
 }
 
+FrameDebt QtSerialLibrary::frameDebt() { return claim ? claim->debt() : FrameDebt{}; }
+
+void QtSerialLibrary::recordFrame(const FrameDebt& debt)
+{
+    if (claim)
+        claim->record(debt);
+}
+
+bool QtSerialLibrary::takesBytesNow() { return port && lineTakesByteNow(*port); }
+
+int QtSerialLibrary::claimedDebtBytes() const
+{
+    const FrameDebt debt = claim ? claim->debt() : FrameDebt{};
+    return debt.owesBytes() ? 4 - debt.sent : 0;
+}
+
+// A board unplugged has lost what it held of a cut frame: nothing is owed.
 void QtSerialLibrary::loseThePort(const std::string& reason)
 {
     fail(PortStatus::State::Lost, "lost (" + reason + "); " + afterLoss);
+    if (claim)
+        claim->record({});
+    claim.reset();
     port.reset();
 }
 
@@ -177,6 +221,11 @@ void QtSerialLibrary::fail(PortStatus::State state, const std::string& problem)
     status.state = state;
     status.problem = problem;
     diagnostics << programName << ": " << problemLine(status) << std::endl;
+}
+
+void QtSerialLibrary::say(const std::string& note)
+{
+    diagnostics << programName << ": " << portLabel(status) << ": " << note << std::endl;
 }
 
 } // namespace vortak

@@ -11,12 +11,15 @@ class QSerialPort;
 
 namespace vortak {
 
+class DeviceClaim;
+
 // The serial library on Qt SerialPort. The port is opened for writing only
 // (on Windows for reading too, as its serial calls need), without blocking,
 // without becoming the controlling terminal, and held exclusively: a second
-// opening, also by another program, fails. Each failure the user should know
-// the cause of is written as one line to the diagnostics stream, and kept in
-// the port's status for the window.
+// opening, also by another program and under another of the device's names,
+// fails. Each failure the user should know the cause of is written as one
+// line to the diagnostics stream, and kept in the port's status for the
+// window.
 class QtSerialLibrary final : public SerialLibrary {
 public:
     // Each diagnostic line starts with the program's name; afterLoss tells
@@ -49,7 +52,16 @@ public:
 
     PortStatus checkPort() override;
 
+    // The record of the last frame lives beside the port's lock, per device;
+    // an earlier program's record is read at the opening, said, and paid by
+    // the next frame sent.
+    FrameDebt frameDebt() override;
+    void recordFrame(const FrameDebt& debt) override;
+    bool takesBytesNow() override;
+
 private:
+    int claimedDebtBytes() const;
+    void say(const std::string& note);
     void fail(PortStatus::State state, const std::string& problem);
     void loseThePort(const std::string& reason);
     void switchLine(bool (QSerialPort::*setLine)(bool), std::int16_t on);
@@ -57,7 +69,8 @@ private:
     std::ostream& diagnostics;
     std::string programName;
     std::string afterLoss;
-    std::unique_ptr<QSerialPort> port; // null when no port is open
+    std::unique_ptr<QSerialPort> port;   // null when no port is open
+    std::unique_ptr<DeviceClaim> claim; // held while the port is open
     PortStatus status;
     std::chrono::milliseconds writeTimeout{300};
 };

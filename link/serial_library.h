@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,6 +15,26 @@ enum class ByteOutcome {
     PortLost, // the device went away; the port is now closed
 };
 
+// How far the last frame begun on a port went out. A frame cut short leaves
+// the board waiting for its remaining bytes (a board that reads the next
+// three bytes after a command, whatever they are) or holding a fragment
+// that later bytes could complete (a board that drops an unfinished frame
+// only after its time-out). Either way, before anything else goes out, the
+// board is owed the rest of the frame and then a silence longer than its
+// time-out.
+struct FrameDebt {
+    std::array<std::uint8_t, 4> frame{}; // command byte, then Byte1 to Byte3
+    int sent = 0;                        // bytes of it that went out, 0 to 4
+    bool settled = true;                 // no silence is owed
+
+    // The frame went out in part: the board waits for the rest.
+    bool owesBytes() const { return sent > 0 && sent < 4; }
+    // Nothing is owed: no bytes, no silence.
+    bool clear() const { return !owesBytes() && (settled || sent == 0); }
+
+    friend bool operator==(const FrameDebt&, const FrameDebt&) = default;
+};
+
 // What the window tells the user about the port.
 struct PortStatus {
     enum class State {
@@ -26,6 +47,7 @@ struct PortStatus {
     std::string port;    // the port as the user knows it: "COM1", or the name typed for COMx
     std::string device;  // the device it leads to, e.g. "/dev/ttyUSB0"; may be empty
     std::string problem; // why the last opening failed, the port was lost or the line stalled
+    int owedBytes = 0;   // bytes of a cut frame the board still waits for
 };
 
 // True when the port's name says all there is: it is the device's own path,
@@ -76,6 +98,16 @@ public:
     // Looks whether the open port's device is still there and tells the
     // port's state. A port found gone is closed, and that is said once.
     virtual PortStatus checkPort() { return {}; }
+
+    // The record of the last frame begun on the open port, kept where it
+    // outlives the program, so that the next program to open the device
+    // pays what this one owed. Without an open port there is none.
+    virtual FrameDebt frameDebt() { return {}; }
+    // Replaces that record: the frame's intent before its first byte, its
+    // progress after each byte, a clear record once it is whole.
+    virtual void recordFrame(const FrameDebt&) {}
+    // True when a byte handed to SENDBYTE now would go out without waiting.
+    virtual bool takesBytesNow() { return true; }
 };
 
 } // namespace vortak

@@ -1,0 +1,24 @@
+#include "link/device_claim.h"
+
+namespace vortak {
+
+namespace {
+
+// Windows opens a COM port for one program only, under whatever name; the
+// record lives as long as the program.
+class ClaimInMemory final : public DeviceClaim {
+public:
+    FrameDebt debt() const override { return kept; }
+    void record(const FrameDebt& debt) override { kept = debt; }
+
+private:
+    FrameDebt kept;
+};
+
+} // namespace
+
+Claimed claimDevice(QSerialPort&) { return {std::make_unique<ClaimInMemory>(), {}, {}}; }
+
+bool lineTakesByteNow(QSerialPort&) { return true; }
+
+} // namespace vortak
