@@ -31,7 +31,9 @@ ChipSettings readWord(std::uint8_t byte1, std::uint8_t byte2, std::uint8_t byte3
 
 std::optional<Frame> FrameReader::take(std::uint8_t byte, Clock::time_point arrival)
 {
-    if (!pending.empty() && arrival - arrivals.back() > unfinishedFrameLimit) {
+    if (reading == Reading::TimeOut && !pending.empty() &&
+        arrival - arrivals.back() > unfinishedFrameLimit) {
+        ++droppedFrames;
         stray.insert(stray.end(), pending.begin(), pending.end());
         pending.clear();
         arrivals.clear();

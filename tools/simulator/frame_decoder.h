@@ -29,17 +29,32 @@ struct Frame {
     std::vector<std::uint8_t> strayBefore; // bytes that began no frame
 };
 
+// How a firmware reads its line.
+enum class Reading {
+    TimeOut, // a frame left unfinished for half a second is dropped
+    Strict,  // after 'A' or 'B' the next three bytes, whatever they are and however late
+};
+
 // Gathers arriving bytes into frames. A frame starts with 'A' (apply) or
-// 'B' (store); a frame left unfinished for half a second is dropped.
+// 'B' (store).
 class FrameReader {
 public:
+    explicit FrameReader(Reading reading = Reading::TimeOut) : reading(reading) {}
+
     std::optional<Frame> take(std::uint8_t byte, Clock::time_point arrival);
+
+    // Frames begun and dropped unfinished.
+    int dropped() const { return droppedFrames; }
+    // A frame is begun and not yet finished.
+    bool pendingFrame() const { return !pending.empty(); }
 
     // Bytes taken but not yet given back in a frame: the unfinished frame,
     // and stray bytes waiting to be reported with the next frame.
     std::size_t heldBack() const { return pending.size() + stray.size(); }
 
 private:
+    Reading reading;
+    int droppedFrames = 0;
     std::vector<std::uint8_t> pending;
     std::vector<Clock::time_point> arrivals;
     std::vector<std::uint8_t> stray;

@@ -1,15 +1,18 @@
 // vortak-sim: a stand-in for the board. Opens a pseudo-terminal, tells which
 // device to give Vortak, and prints every frame that arrives, decoded.
 //
-//   vortak-sim [--path-file FILE | --help]
+//   vortak-sim [--strict] [--path-file FILE] | --help
 //
 // With --path-file the device path is also written to FILE once the device
-// is ready, for scripts. Stops on SIGINT or SIGTERM.
+// is ready, for scripts. --strict reads as a plain firmware does: after a
+// command byte the next three bytes, without a time-out. Stops on SIGINT or
+// SIGTERM, with a summary line of what it did.
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <pty.h>
 #include <string>
 #include <sys/stat.h>
@@ -19,6 +22,10 @@
 #include "tools/simulator/frame_decoder.h"
 
 namespace {
+
+using vortak::sim::Reading;
+
+constexpr const char* usage = "usage: vortak-sim [--strict] [--path-file FILE]\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -30,6 +37,33 @@ void installStopHandlers()
     action.sa_handler = requestStop; // no SA_RESTART: a blocked read returns
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+struct Options {
+    Reading reading = Reading::TimeOut;
+    std::string pathFile;
+};
+
+// Empty, with the reason said, when the arguments are not understood.
+std::optional<Options> readOptions(int argc, char* argv[])
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--strict") {
+            options.reading = Reading::Strict;
+        } else if (argument == "--path-file") {
+            if (++i == argc) {
+                std::fprintf(stderr, "vortak-sim: --path-file needs a file name\n%s", usage);
+                return std::nullopt;
+            }
+            options.pathFile = argv[i];
+        } else {
+            std::fprintf(stderr, "vortak-sim: unknown option \"%s\"\n%s", argument.c_str(), usage);
+            return std::nullopt;
+        }
+    }
+    return options;
 }
 
 bool writePathFile(const std::string& file, const std::string& device)
@@ -52,23 +86,49 @@ void printStray(const std::vector<std::uint8_t>& stray)
     std::printf("\n");
 }
 
+struct Tally {
+    int applied = 0;
+    int stored = 0;
+};
+
+// Reads frames until asked to stop or the line is gone.
+void readFrames(int board, vortak::sim::FrameReader& reader, Tally& tally)
+{
+    std::uint8_t byte = 0;
+    while (!stopRequested) {
+        const ssize_t got = read(board, &byte, 1);
+        if (got != 1) {
+            if (got < 0 && errno == EINTR)
+                continue;
+            break;
+        }
+        if (const auto frame = reader.take(byte, vortak::sim::Clock::now())) {
+            printStray(frame->strayBefore);
+            std::printf("%s\n", vortak::sim::describe(*frame).c_str());
+            std::fflush(stdout);
+            ++(frame->bytes[0] == 'A' ? tally.applied : tally.stored);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    std::string pathFile;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-        std::printf("usage: vortak-sim [--path-file FILE]\n"
+        std::printf("%s"
                     "A stand-in for the ICS307-2 board: opens a pseudo-terminal, prints its\n"
-                    "device, and prints every frame that arrives as the chip reads it.\n");
+                    "device, and prints every frame that arrives as the chip reads it.\n"
+                    "  --strict          read as a plain firmware: after a command byte the\n"
+                    "                    next three bytes, however late (else a frame left\n"
+                    "                    unfinished for 500 ms is dropped)\n"
+                    "  --path-file FILE  also write the device's path to FILE\n",
+                    usage);
         return 0;
     }
-    if (argc == 3 && std::strcmp(argv[1], "--path-file") == 0)
-        pathFile = argv[2];
-    else if (argc != 1) {
-        std::fprintf(stderr, "usage: vortak-sim [--path-file FILE]\n");
+    const auto options = readOptions(argc, argv);
+    if (!options)
         return 2;
-    }
 
     int board = -1;
     int device = -1; // kept open, so that Vortak closing its port does not hang up the board's end
@@ -82,28 +142,21 @@ int main(int argc, char* argv[])
     }
     fchmod(device, 0660); // the owner and the tty group, as for a serial port
     installStopHandlers();
-    std::printf("vortak-sim: board on %s (VORTAK_COM1=%s)\n", deviceName, deviceName);
+    std::printf("vortak-sim: board on %s (VORTAK_COM1=%s)%s\n", deviceName, deviceName,
+                options->reading == Reading::Strict ? ", strict reading" : "");
     std::fflush(stdout);
-    if (!pathFile.empty() && !writePathFile(pathFile, deviceName)) {
-        std::fprintf(stderr, "vortak-sim: cannot write %s\n", pathFile.c_str());
+    if (!options->pathFile.empty() && !writePathFile(options->pathFile, deviceName)) {
+        std::fprintf(stderr, "vortak-sim: cannot write %s\n", options->pathFile.c_str());
         return 1;
     }
 
-    vortak::sim::FrameReader reader;
-    std::uint8_t byte = 0;
-    while (!stopRequested) {
-        const ssize_t got = read(board, &byte, 1);
-        if (got != 1) {
-            if (got < 0 && errno == EINTR)
-                continue;
-            break;
-        }
-        if (const auto frame = reader.take(byte, vortak::sim::Clock::now())) {
-            printStray(frame->strayBefore);
-            std::printf("%s\n", vortak::sim::describe(*frame).c_str());
-            std::fflush(stdout);
-        }
-    }
+    vortak::sim::FrameReader reader(options->reading);
+    Tally tally;
+    readFrames(board, reader, tally);
+    const bool unfinished = reader.pendingFrame();
+    std::printf("vortak-sim: %d applied, %d stored, %d ignored\n", tally.applied, tally.stored,
+                reader.dropped() + (unfinished ? 1 : 0));
+    std::fflush(stdout);
     close(device);
     close(board);
     return 0;
