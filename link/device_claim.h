@@ -31,6 +31,10 @@ struct Claimed {
 // Claims the device behind an open port.
 Claimed claimDevice(QSerialPort& port);
 
+// Where the record of the device a path leads to is kept; empty where it is
+// kept in memory only.
+std::string frameRecordPath(const std::string& devicePath);
+
 // True when the open port's line would take a byte without waiting.
 bool lineTakesByteNow(QSerialPort& port);
 

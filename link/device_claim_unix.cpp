@@ -162,6 +162,12 @@ Claimed claimDevice(QSerialPort& port)
     return {std::move(claim), {}, notes};
 }
 
+std::string frameRecordPath(const std::string& devicePath)
+{
+    struct stat status {};
+    return ::stat(devicePath.c_str(), &status) == 0 ? recordPathFor(status.st_rdev) : std::string();
+}
+
 bool lineTakesByteNow(QSerialPort& port)
 {
     pollfd watch{static_cast<int>(port.handle()), POLLOUT, 0};

@@ -19,6 +19,8 @@ private:
 
 Claimed claimDevice(QSerialPort&) { return {std::make_unique<ClaimInMemory>(), {}, {}}; }
 
+std::string frameRecordPath(const std::string&) { return {}; }
+
 bool lineTakesByteNow(QSerialPort&) { return true; }
 
 } // namespace vortak

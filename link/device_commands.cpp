@@ -71,9 +71,7 @@ bool payDebt(SerialLibrary& port)
     const FrameDebt debt = port.frameDebt();
     if (!debt.owesBytes())
         return true;
-    if (!sendRest(port, debt) && port.frameDebt().owesBytes())
-        return false;
-    return true;
+    return sendRest(port, debt);
 }
 
 bool mustSettle(SerialLibrary& port) { return !port.frameDebt().clear(); }

@@ -48,8 +48,8 @@ bool sendStore(SerialLibrary& port, const ProgrammingWord& word);
 // The parts of the above, for a caller that lets the line settle without
 // blocking (the window):
 
-// Sends the bytes owed of a cut frame, one attempt; true when none is owed
-// any more (a silence may still be).
+// Sends the bytes owed of a cut frame, one attempt; true when they all went
+// out (a silence may still be owed), or none was owed.
 bool payDebt(SerialLibrary& port);
 // True when owed bytes went out and the line must now stay silent for
 // settleTime before the next frame.
