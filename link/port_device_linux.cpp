@@ -8,9 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <vector>
 
 #include "link/port_description.h"
 
@@ -45,10 +50,70 @@ std::string reasonFor(int error)
         return "no such device";
     case EACCES:
     case EPERM:
-        return "permission denied; is the user in the dialout group?";
+        return "permission denied";
     default:
         return std::strerror(error);
     }
+}
+
+bool inGroup(gid_t group)
+{
+    if (::getegid() == group)
+        return true;
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int count = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    return std::find(groups.begin(), groups.begin() + std::max(count, 0), group) !=
+           groups.begin() + std::max(count, 0);
+}
+
+// Only where the device belongs to group dialout, which may write to it, and
+// the user is not yet in that group, does joining it help.
+std::string permissionProblem(const struct stat& device)
+{
+    const group* dialout = ::getgrnam("dialout");
+    if (dialout && device.st_gid == dialout->gr_gid && (device.st_mode & S_IWGRP) != 0 &&
+        !inGroup(dialout->gr_gid))
+        return "permission denied; is the user in the dialout group?";
+    return "permission denied";
+}
+
+// The terminal this program runs in: its controlling terminal, as the kernel
+// numbers it (field 7 of /proc/self/stat), and any terminal on its standard
+// streams.
+std::vector<dev_t> ownTerminals()
+{
+    std::vector<dev_t> terminals;
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto afterName = text.rfind(") ");
+    unsigned long ttyNumber = 0;
+    if (afterName != std::string::npos &&
+        std::sscanf(text.c_str() + afterName + 2, "%*c %*d %*d %*d %lu", &ttyNumber) == 1 &&
+        ttyNumber != 0)
+        terminals.push_back(makedev((ttyNumber >> 8) & 0xfff,
+                                    (ttyNumber & 0xff) | ((ttyNumber >> 12) & 0xfff00)));
+    for (const int stream : {0, 1, 2}) {
+        struct stat status {};
+        if (::isatty(stream) && ::fstat(stream, &status) == 0)
+            terminals.push_back(status.st_rdev);
+    }
+    return terminals;
+}
+
+// Character devices that are terminals but no board's port: frames sent there
+// go to the user's own screen or to a new pseudo-terminal nobody reads.
+std::string notABoardsPort(dev_t device)
+{
+    if (device == makedev(5, 0))
+        return "the controlling terminal (/dev/tty), not a board's port";
+    if (device == makedev(5, 1))
+        return "the system console, not a board's port";
+    if (device == makedev(5, 2))
+        return "the pseudo-terminal multiplexer (/dev/ptmx), not a board's port";
+    const auto own = ownTerminals();
+    if (std::find(own.begin(), own.end(), device) != own.end())
+        return "the terminal this program runs in, not a board's port";
+    return {};
 }
 
 // Qt SerialPort's lock file for a device: "LCK.." and the path below /dev,
@@ -93,8 +158,10 @@ PortDevice locatePortDevice(std::string_view portName)
         device.problem = reasonFor(errno);
     else if (!S_ISCHR(status.st_mode))
         device.problem = "not a serial port";
+    else if (const std::string refused = notABoardsPort(status.st_rdev); !refused.empty())
+        device.problem = refused;
     else if (::access(canonical, W_OK) != 0)
-        device.problem = reasonFor(errno);
+        device.problem = errno == EACCES ? permissionProblem(status) : reasonFor(errno);
     return device;
 }
 

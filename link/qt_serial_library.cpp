@@ -77,6 +77,12 @@ QtSerialLibrary::~QtSerialLibrary() = default;
 std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
 {
     CLOSECOM();
+    if (!survivesQt(std::string(description))) {
+        status = {PortStatus::State::None, std::string(description), {}, {}};
+        fail(PortStatus::State::None, "the port name is not valid UTF-8, so it cannot be opened "
+                                      "as written");
+        return 0;
+    }
     const auto line = parsePortDescription(description);
     if (!line) {
         status = {PortStatus::State::None, std::string(description), {}, {}};

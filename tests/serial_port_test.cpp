@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -170,12 +171,37 @@ TEST_F(SerialPortTest, UnprivilegedUserMeetsPermissionsAndTheLock)
         << held.diagnostics;
     library.CLOSECOM();
 
-    ::chmod(terminal.path.c_str(), 0000);
-    const ProbeResult denied = openAsUnprivilegedUser(terminal.description());
-    EXPECT_FALSE(denied.opened);
-    EXPECT_NE(denied.diagnostics.find("permission denied; is the user in the dialout group?"),
-              std::string::npos)
-        << denied.diagnostics;
+    // The dialout hint only where joining group dialout would let the user in.
+    const group* dialout = getgrnam("dialout");
+    struct Row {
+        const char* shows;
+        gid_t group;
+        mode_t mode;
+        bool hint;
+    };
+    const Row rows[] = {
+        {"nobody may write", dialout ? dialout->gr_gid : 0, 0000, false},
+        {"group dialout may write", dialout ? dialout->gr_gid : 0, 0660, dialout != nullptr},
+        {"group dialout may only read", dialout ? dialout->gr_gid : 0, 0640, false},
+    };
+    struct stat before {};
+    ::stat(terminal.path.c_str(), &before);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        // Only root can give the device to group dialout; the probe runs as
+        // the owner otherwise, whom the group bits do not concern.
+        if (row.mode != 0000 && (geteuid() != 0 || ::chown(terminal.path.c_str(), 0, row.group)))
+            continue;
+        ::chmod(terminal.path.c_str(), row.mode);
+        const ProbeResult denied = openAsUnprivilegedUser(terminal.description());
+        EXPECT_FALSE(denied.opened);
+        EXPECT_NE(denied.diagnostics.find("permission denied"), std::string::npos)
+            << denied.diagnostics;
+        EXPECT_EQ(denied.diagnostics.find("dialout") != std::string::npos, row.hint)
+            << denied.diagnostics;
+    }
+    [[maybe_unused]] const int restored =
+        ::chown(terminal.path.c_str(), before.st_uid, before.st_gid);
 }
 
 // A lock file that another user's instance left behind when it was killed:

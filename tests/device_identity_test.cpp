@@ -1,0 +1,243 @@
+// A device is what it is, not the name it was opened under: one lock across
+// all its names and nodes, the record of a cut frame kept per device for the
+// next program, names opened as the bytes checked, and terminals that are no
+// board's port refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include "line_events.h"
+#include "link/device_claim.h"
+#include "link/device_commands.h"
+#include "link/port_selection.h"
+#include "link/qt_serial_library.h"
+#include "pseudo_terminal.h"
+#include "simulated_board.h"
+
+namespace vortak {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ProgrammingWord cut{56, 65, 176};   // 5560 kHz
+constexpr ProgrammingWord latest{56, 66, 37}; // 7180 kHz
+
+std::string scratchName(const std::string& stem)
+{
+    return (fs::temp_directory_path() / (stem + std::to_string(getpid()))).string();
+}
+
+std::vector<std::string> framesAndStray(std::vector<std::string> lines)
+{
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("vortak-sim:"); });
+    for (std::string& line : lines)
+        line = line.substr(0, line.find(':'));
+    return lines;
+}
+
+// A program cut a frame short and ended without paying (as when killed
+// between two bytes): the next program to open the device, under another
+// name, pays the owed bytes, lets the line settle, and says so.
+TEST(FrameRecord, CutFrameIsPaidByTheNextProgramUnderAnyName)
+{
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict board" : "time-out board");
+        SimulatedBoard board(strict);
+        const pid_t child = fork();
+        if (child == 0) {
+            std::ostringstream ignored;
+            QtSerialLibrary first(ignored);
+            LineEvents stalled(first, board.device, LineEvents::StallLine, 3);
+            if (!openNamedPort(first, board.device) || sendApply(stalled, cut))
+                _exit(2);
+            _exit(0); // no clean-up, as after SIGKILL between two bytes
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        const int line = open(board.device.c_str(), O_WRONLY | O_NOCTTY);
+        tcflow(line, TCOON); // the stall ends
+        close(line);
+
+        const std::string link = scratchName("vortak-other-name-");
+        fs::create_symlink(board.device, link);
+        std::ostringstream diagnostics;
+        QtSerialLibrary next(diagnostics);
+        ASSERT_TRUE(openNamedPort(next, link)) << diagnostics.str();
+        EXPECT_NE(diagnostics.str().find("an earlier run cut a frame short; the last 2 bytes of "
+                                         "the apply frame 65 56 65 176 go out first, then 600 "
+                                         "ms of silence"),
+                  std::string::npos)
+            << diagnostics.str();
+        EXPECT_EQ(next.checkPort().owedBytes, 2);
+        EXPECT_TRUE(sendApply(next, latest));
+        EXPECT_EQ(next.checkPort().owedBytes, 0);
+        next.CLOSECOM();
+        fs::remove(link);
+        EXPECT_EQ(framesAndStray(board.finish()),
+                  (std::vector<std::string>{"apply 65 56 65 176", "apply 65 56 66 37"}));
+    }
+}
+
+// A record that cannot be trusted is said and removed, and nothing of it
+// reaches the board.
+TEST(FrameRecord, RecordThatCannotBeTrustedIsRemovedUnpaid)
+{
+    struct Row {
+        const char* shows;
+        std::string text; // {device} stands for the device's number
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"not a record", "garbage\n", "it is not a frame record"},
+        {"of another device",
+         "vortak frame record\ndevice 4:64\nframe 065 056 065 176\nsent 2\nsettled 0\n",
+         "it belongs to device 4:64, not to this one"},
+        {"a byte beyond 255",
+         "vortak frame record\ndevice {device}\nframe 065 056 265 176\nsent 2\nsettled 0\n",
+         "it holds a byte outside 0 to 255"},
+        {"no command byte",
+         "vortak frame record\ndevice {device}\nframe 060 056 065 176\nsent 2\nsettled 0\n",
+         "it is not a frame record"},
+        {"cut after its end",
+         "vortak frame record\ndevice {device}\nframe 065 056 065 176\nsent 5\nsettled 0\n",
+         "it is not a frame record"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        SimulatedBoard board(true);
+        struct stat device {};
+        ASSERT_EQ(stat(board.device.c_str(), &device), 0);
+        std::string text = row.text;
+        if (const auto at = text.find("{device}"); at != std::string::npos)
+            text.replace(at, 8,
+                         std::to_string(major(device.st_rdev)) + ":" +
+                             std::to_string(minor(device.st_rdev)));
+        const std::string record = frameRecordPath(board.device);
+        std::ofstream(record) << text;
+
+        std::ostringstream diagnostics;
+        QtSerialLibrary library(diagnostics);
+        ASSERT_TRUE(openNamedPort(library, board.device)) << diagnostics.str();
+        EXPECT_NE(diagnostics.str().find("removed " + record + " unpaid: " + row.reason),
+                  std::string::npos)
+            << diagnostics.str();
+        EXPECT_TRUE(sendApply(library, latest));
+        library.CLOSECOM();
+        EXPECT_FALSE(fs::exists(record));
+        EXPECT_EQ(framesAndStray(board.finish()), std::vector<std::string>{"apply 65 56 66 37"});
+    }
+}
+
+// Root passes the terminal's own exclusive mode, and a path that is no
+// symlink (a bind mount, a second node of the device) passes a lock kept by
+// name: a lock kept by the device itself holds.
+TEST(OneDeviceOneLock, DeviceMountedUnderASecondPathIsRefusedWhileHeld)
+{
+    PseudoTerminal terminal;
+    const std::string second = scratchName("vortak-second-path-");
+    std::ofstream(second).close();
+    if (mount(terminal.path.c_str(), second.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        fs::remove(second);
+        GTEST_SKIP() << "needs root to mount the device under a second path";
+    }
+    std::ostringstream diagnostics;
+    QtSerialLibrary window(diagnostics);
+    QtSerialLibrary other(diagnostics);
+    ASSERT_NE(window.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    EXPECT_EQ(other.OPENCOM("COM" + second + ":9600,N,8,2"), 0);
+    EXPECT_NE(diagnostics.str().find(second + ": in use by another program"), std::string::npos)
+        << diagnostics.str();
+    window.CLOSECOM();
+    EXPECT_NE(other.OPENCOM("COM" + second + ":9600,N,8,2"), 0) << diagnostics.str();
+    other.CLOSECOM();
+    umount2(second.c_str(), MNT_DETACH);
+    fs::remove(second);
+}
+
+// A name that is not valid UTF-8 would be opened as another name than the
+// one checked: it is refused. The name it would have become is another port.
+TEST(PortNameBytes, NameThatIsNotUtf8IsRefusedAndItsLookalikeOpensItsOwnDevice)
+{
+    PseudoTerminal meant;
+    PseudoTerminal lookalike;
+    const std::string invalid = scratchName("vortak-b\xff-");
+    const std::string replaced = scratchName("vortak-b\xef\xbf\xbd-");
+    fs::create_symlink(meant.path, invalid);
+    fs::create_symlink(lookalike.path, replaced);
+
+    std::ostringstream diagnostics;
+    QtSerialLibrary library(diagnostics);
+    EXPECT_EQ(library.OPENCOM("COM" + invalid + ":9600,N,8,2"), 0);
+    EXPECT_NE(diagnostics.str().find("the port name is not valid UTF-8"), std::string::npos)
+        << diagnostics.str();
+    library.SENDBYTE(65);
+    EXPECT_EQ(lookalike.received(1, std::chrono::milliseconds(50)), std::vector<int>{});
+
+    ASSERT_NE(library.OPENCOM("COM" + replaced + ":9600,N,8,2"), 0) << diagnostics.str();
+    library.SENDBYTE(66);
+    EXPECT_EQ(lookalike.received(1), std::vector<int>{66});
+    EXPECT_EQ(meant.received(1, std::chrono::milliseconds(50)), std::vector<int>{});
+    fs::remove(invalid);
+    fs::remove(replaced);
+}
+
+TEST(NotABoardsPort, TerminalsOfTheSystemAreRefusedWithTheReason)
+{
+    struct Row {
+        const char* path;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"/dev/tty", "the controlling terminal (/dev/tty), not a board's port"},
+        {"/dev/ptmx", "the pseudo-terminal multiplexer (/dev/ptmx), not a board's port"},
+        {"/dev/console", "the system console, not a board's port"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        std::ostringstream diagnostics;
+        QtSerialLibrary library(diagnostics);
+        EXPECT_EQ(library.OPENCOM(std::string("COM") + row.path + ":9600,N,8,2"), 0);
+        EXPECT_NE(diagnostics.str().find(std::string(row.path) + ": " + row.reason),
+                  std::string::npos)
+            << diagnostics.str();
+    }
+}
+
+// Run in a session whose controlling terminal is a pseudo-terminal, as in a
+// terminal window: that terminal is refused, under its own name too.
+TEST(NotABoardsPort, TerminalTheProgramRunsInIsRefused)
+{
+    PseudoTerminal own;
+    PseudoTerminal other;
+    const pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        const int terminal = open(own.path.c_str(), O_RDWR);
+        if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0)
+            _exit(3);
+        std::ostringstream diagnostics;
+        QtSerialLibrary library(diagnostics);
+        const bool ownRefused =
+            library.OPENCOM(own.description()) == 0 &&
+            diagnostics.str().find("the terminal this program runs in, not a board's port") !=
+                std::string::npos;
+        const bool otherOpens = library.OPENCOM(other.description()) != 0;
+        _exit(ownRefused && otherOpens ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+} // namespace
+} // namespace vortak
