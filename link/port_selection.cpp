@@ -49,18 +49,19 @@ void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
 void openAtStartup(SerialLibrary& port, UserMessages& messages,
                    const std::function<void()>& selectCom2, std::string_view firstPort)
 {
-    auto result = port.OPENCOM("COM" + std::string(firstPort) + std::string(twoStopBits));
+    bool opened = port.OPENCOM("COM" + std::string(firstPort) + std::string(twoStopBits)) != 0;
     std::string reasons;
-    if (result == 0) {
+    if (!opened) {
         reasons = problemLine(port.checkPort());
-        result = port.OPENCOM("COM2:9600,N,8,2");
-        selectCom2();
-        if (result == 0)
-            reasons += "\n" + problemLine(port.checkPort());
+        selectCom2(); // the COM2 option's own opening: COM2 is opened once
+        const PortStatus com2 = port.checkPort();
+        opened = com2.state != PortStatus::State::None;
+        if (!opened)
+            reasons += "\n" + problemLine(com2);
     }
     port.TIMEINIT();
     port.TIMEOUTS(writeTimeoutMs);
-    if (result == 0)
+    if (!opened)
         messages.show("COM Error", reasons);
     switchLinesOn(port);
 }

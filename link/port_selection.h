@@ -29,8 +29,8 @@ std::string descriptionFor(PortOption option, std::string_view comxText);
 void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
                 std::string_view comxText);
 
-// Opens COM1 when the window loads, else COM2; for COM2 the window selects
-// its COM2 option, which runs that option's own opening through selectCom2.
+// Opens COM1 when the window loads, else COM2: the window selects its COM2
+// option, whose own opening (through selectCom2) is the only one of COM2.
 // When neither opens, "COM Error" gives the reasons of both. A first port
 // other than "1" (named as the COMx box names ports) takes COM1's place.
 void openAtStartup(SerialLibrary& port, UserMessages& messages,

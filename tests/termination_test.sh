@@ -46,7 +46,7 @@ end_with() {
 VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2 \
     "$build/app/vortak" 2>"$log" &
 pid=$!
-await has_lines 3 || fail "the program said fewer than 3 lines" # COM1, COM2, COM2 again
+await has_lines 2 || fail "the program said fewer than 2 lines" # COM1, then COM2
 sleep 0.3     # the box is up
 end_with TERM
 fail_on_sanitizer_report "$log"
