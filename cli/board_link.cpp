@@ -5,6 +5,7 @@
 
 #include "cli/plan_report.h"
 #include "link/device_commands.h"
+#include "link/frame_record.h"
 #include "link/port_selection.h"
 
 namespace vortak::cli {
@@ -42,24 +43,40 @@ BoardLink::BoardLink()
 
 bool BoardLink::open(const std::string& portName) { return openNamedPort(port, portName); }
 
+// Each attempt pays what is owed first; a port lost is not tried again, nor
+// a line once a signal has come.
+bool BoardLink::deliver(bool (*send)(SerialLibrary&, const ProgrammingWord&),
+                        const ProgrammingWord& word)
+{
+    const auto deadline = std::chrono::steady_clock::now() + stallWait;
+    for (;;) {
+        {
+            const FrameOnTheWire whole;
+            if (send(port, word))
+                return true;
+        }
+        if (port.checkPort().state == PortStatus::State::Lost || deferred.pending() != 0 ||
+            std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    if (const FrameDebt debt = port.frameDebt(); debt.owesBytes())
+        std::cerr << "vortak-cli: the board is still owed " << owedBytesText(debt)
+                  << "; the next program to open the port sends them first" << std::endl;
+    return false;
+}
+
 bool BoardLink::apply(const ProgrammingWord& word, const std::string& frequencyText)
 {
-    {
-        const FrameOnTheWire whole;
-        if (!sendApply(port, word))
-            return false;
-    }
+    if (!deliver(sendApply, word))
+        return false;
     printFrame("apply", 'A', word, frequencyText);
     return true;
 }
 
 bool BoardLink::store(const ProgrammingWord& word, const std::string& frequencyText)
 {
-    {
-        const FrameOnTheWire whole;
-        if (!sendStore(port, word))
-            return false;
-    }
+    if (!deliver(sendStore, word))
+        return false;
     printFrame("store", 'B', word, frequencyText);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -19,7 +20,13 @@ public:
     // False when the port did not open; standard error says why.
     bool open(const std::string& port);
 
-    // False when the frame was cut short; standard error says why.
+    // How long a stalled line may hold each frame: the bytes an earlier
+    // frame cut short still owes the board, the silence after them, then the
+    // frame itself, tried again until then. 2 s unless set.
+    void waitForAStalledLine(std::chrono::milliseconds wait) { stallWait = wait; }
+
+    // False when the frame did not go out whole within the wait; standard
+    // error says why, and what the board is still owed.
     bool apply(const ProgrammingWord& word, const std::string& frequencyText);
     bool store(const ProgrammingWord& word, const std::string& frequencyText);
 
@@ -29,8 +36,12 @@ public:
     void dwell(int milliseconds) const { deferred.sleepFor(milliseconds); }
 
 private:
+    bool deliver(bool (*send)(SerialLibrary&, const ProgrammingWord&),
+                 const ProgrammingWord& word);
+
     DeferredSignals deferred;
     QtSerialLibrary port;
+    std::chrono::milliseconds stallWait{2000};
 };
 
 // On standard error when a grid word runs the VCO outside 55 to 400 MHz; the

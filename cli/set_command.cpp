@@ -1,5 +1,9 @@
 // vortak-cli set: opens the port as the window's COMx option does and sends
-// the apply frame, and with --store the store frame.
+// the apply frame, and with --store the store frame. On a stalled line each
+// frame is tried again for up to --wait seconds.
+#include <charconv>
+#include <chrono>
+
 #include "cli/arguments.h"
 #include "cli/board_link.h"
 #include "cli/commands.h"
@@ -35,6 +39,22 @@ std::optional<Wanted> wantedWord(const QCommandLineParser& options, const QStrin
     return Wanted{plannedPrecisely(*hertz, *referenceHz).word, kHzText(*hertz)};
 }
 
+constexpr double defaultWaitSeconds = 2;
+constexpr double longestWaitSeconds = 3600;
+
+std::optional<std::chrono::milliseconds> waitFrom(const QCommandLineParser& options)
+{
+    double seconds = defaultWaitSeconds;
+    if (options.isSet("wait")) {
+        const std::string text = options.value("wait").toStdString();
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+        if (error != std::errc{} || end != text.data() + text.size() || !(seconds >= 0) ||
+            seconds > longestWaitSeconds)
+            return std::nullopt;
+    }
+    return std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+}
+
 } // namespace
 
 int set(const QCommandLineParser& options, const QStringList& arguments)
@@ -47,8 +67,12 @@ int set(const QCommandLineParser& options, const QStringList& arguments)
     const auto wanted = wantedWord(options, arguments.front());
     if (!wanted)
         return badUsage;
+    const auto wait = waitFrom(options);
+    if (!wait)
+        return refuse("--wait takes a number of seconds from 0 to 3600");
 
     BoardLink board;
+    board.waitForAStalledLine(*wait);
     if (!board.open(*portName))
         return portFailed;
     if (const auto stopped = board.stopped())

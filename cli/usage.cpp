@@ -13,7 +13,7 @@ namespace {
 constexpr const char* usage =
     "usage: vortak-cli plan [--csv | --json] (--all | KHZ...)\n"
     "       vortak-cli plan --precise [--ref KHZ] [--csv | --json] KHZ...\n"
-    "       vortak-cli set [--precise [--ref KHZ]] KHZ --port PORT [--store]\n"
+    "       vortak-cli set [--precise [--ref KHZ]] KHZ --port PORT [--store] [--wait SECONDS]\n"
     "       vortak-cli sweep [--precise [--ref KHZ]] FROM TO STEP --port PORT --dwell MS\n"
     "       vortak-cli decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3...\n"
     "       vortak-cli ports\n"
@@ -41,6 +41,8 @@ Options:
                  27000 kHz as the datasheet allows; 20000 when not given
   --port PORT    set, sweep: the board's port
   --store        set: then make the board store the word in its EEPROM
+  --wait SECONDS set: how long a stalled line may hold each frame (the bytes a
+                 frame cut earlier still owes the board go first), 2 unless given
   --dwell MS     sweep: the pause from the end of one frame to the next
   -h, --help     this help
   -v, --version  the version
@@ -65,13 +67,13 @@ SIGHUP, SIGINT or SIGTERM, which wait until the frame on the wire is whole.
 
 const std::map<QString, std::set<QString>> optionsOfCommand = {
     {"plan", {"all", "csv", "json", "precise", "ref"}},
-    {"set", {"precise", "ref", "port", "store"}},
+    {"set", {"precise", "ref", "port", "store", "wait"}},
     {"sweep", {"precise", "ref", "port", "dwell"}},
     {"decode", {"ref", "json"}},
     {"ports", {}},
 };
 
-const std::set<QString> optionsWithValues = {"--port", "--ref", "--dwell"};
+const std::set<QString> optionsWithValues = {"--port", "--ref", "--dwell", "--wait"};
 
 } // namespace
 
@@ -94,6 +96,7 @@ void describeOptions(QCommandLineParser& parser)
         {"port", "set, sweep: the board's port", "PORT"},
         {"store", "set: then store the word"},
         {"dwell", "sweep: ms between frames", "MS"},
+        {"wait", "set: s a stalled line may hold each frame", "SECONDS"},
     });
 }
 

@@ -167,7 +167,7 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
         if (status.state != PortStatus::State::Stalled)
             fail(PortStatus::State::Stalled, "stalled: a byte could not go out within " +
                                                  std::to_string(writeTimeout.count()) +
-                                                 " ms, so the rest of its frame was not sent");
+                                                 " ms");
         return ByteOutcome::GivenUp;
     default:
         loseThePort(sent.reason);

@@ -1,0 +1,138 @@
+// vortak-cli set on a line that owes the board the rest of a cut frame: it
+// pays first and lets the line settle, waits up to --wait for a stalled line,
+// and otherwise fails with the debt kept for the next program.
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+
+#include "link/device_claim.h"
+#include "simulated_board.h"
+
+namespace vortak {
+namespace {
+
+// What an earlier run left when it was killed after two bytes of the apply
+// frame for 5560 kHz: the bytes on the line and the record beside the lock.
+void leaveCutApply(const std::string& device)
+{
+    struct stat status {};
+    ASSERT_EQ(stat(device.c_str(), &status), 0);
+    std::ofstream(frameRecordPath(device))
+        << "vortak frame record\ndevice " << major(status.st_rdev) << ":"
+        << minor(status.st_rdev) << "\nframe 065 056 065 176\nsent 2\nsettled 0\n";
+    const int line = open(device.c_str(), O_WRONLY | O_NOCTTY);
+    const unsigned char sent[] = {65, 56};
+    ASSERT_EQ(write(line, sent, 2), 2);
+    close(line);
+}
+
+void stallLine(const std::string& device, bool stalled)
+{
+    const int line = open(device.c_str(), O_WRONLY | O_NOCTTY);
+    tcflow(line, stalled ? TCOOFF : TCOON);
+    close(line);
+}
+
+struct Finished {
+    int exitCode;
+    std::string err;
+};
+
+Finished finish(QProcess& cli)
+{
+    cli.waitForFinished(20000);
+    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+            QString::fromUtf8(cli.readAllStandardError()).toStdString()};
+}
+
+Finished setFrequency(const std::string& device, const QStringList& more = {})
+{
+    QProcess cli;
+    cli.start(VORTAK_CLI, QStringList{"set", "7180", "--port", QString::fromStdString(device)} +
+                              more);
+    return finish(cli);
+}
+
+std::vector<std::string> framesOf(SimulatedBoard& board)
+{
+    std::vector<std::string> frames;
+    for (const std::string& line : board.finish())
+        if (line.starts_with("apply") || line.starts_with("store"))
+            frames.push_back(line.substr(0, line.find(':')));
+    return frames;
+}
+
+// Late enough that the time-out board has dropped the two bytes, so the owed
+// ones begin a fragment there that only the silence after them drops.
+TEST(SetOnAnOwedLine, PaysTheEarlierRunsBytesLetsTheLineSettleThenSends)
+{
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict board" : "time-out board");
+        SimulatedBoard board(strict);
+        leaveCutApply(board.device);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const Finished set = setFrequency(board.device);
+        EXPECT_EQ(set.exitCode, 0) << set.err;
+        EXPECT_NE(set.err.find("an earlier run cut a frame short; the last 2 bytes of the apply "
+                               "frame 65 56 65 176 go out first, then 600 ms of silence"),
+                  std::string::npos)
+            << set.err;
+        EXPECT_FALSE(std::filesystem::exists(frameRecordPath(board.device)));
+        const std::vector<std::string> paidThenLatest = {"apply 65 56 65 176",
+                                                         "apply 65 56 66 37"};
+        EXPECT_EQ(framesOf(board), strict ? paidThenLatest
+                                          : std::vector<std::string>{paidThenLatest.back()});
+    }
+}
+
+TEST(SetOnAnOwedLine, StallLongerThanTheWaitFailsAndKeepsTheDebt)
+{
+    SimulatedBoard board(true);
+    leaveCutApply(board.device);
+    stallLine(board.device, true);
+    const Finished set = setFrequency(board.device, {"--wait", "0.5"});
+    stallLine(board.device, false);
+    EXPECT_EQ(set.exitCode, 1);
+    EXPECT_NE(set.err.find("vortak-cli: the board is still owed the last 2 bytes of the apply "
+                           "frame 65 56 65 176; the next program to open the port sends them "
+                           "first"),
+              std::string::npos)
+        << set.err;
+    EXPECT_TRUE(std::filesystem::exists(frameRecordPath(board.device)));
+    std::filesystem::remove(frameRecordPath(board.device));
+}
+
+TEST(SetOnAnOwedLine, StallThatEndsWithinTheWaitSucceeds)
+{
+    SimulatedBoard board(true);
+    leaveCutApply(board.device);
+    stallLine(board.device, true);
+    QProcess cli;
+    cli.start(VORTAK_CLI, {"set", "7180", "--port", QString::fromStdString(board.device),
+                           "--store", "--wait", "3"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    stallLine(board.device, false);
+    const Finished set = finish(cli);
+    EXPECT_EQ(set.exitCode, 0) << set.err;
+    EXPECT_EQ(framesOf(board), (std::vector<std::string>{"apply 65 56 65 176", "apply 65 56 66 37",
+                                                         "store 66 56 66 37"}));
+}
+
+TEST(SetOnAnOwedLine, WaitMustBeSeconds)
+{
+    for (const char* wait : {"-1", "two", "3601", "nan"}) {
+        SCOPED_TRACE(wait);
+        const Finished set = setFrequency("/nonexistent/vortak-board", {"--wait", wait});
+        EXPECT_EQ(set.exitCode, 2);
+        EXPECT_NE(set.err.find("--wait takes a number of seconds from 0 to 3600"),
+                  std::string::npos)
+            << set.err;
+    }
+}
+
+} // namespace
+} // namespace vortak
