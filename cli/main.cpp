@@ -18,6 +18,16 @@ void sayAsVortakCli(QtMsgType, const QMessageLogContext&, const QString& message
     std::cerr << "vortak-cli: " << message.toStdString() << std::endl;
 }
 
+// Qt reads the arguments as text: one that is not valid UTF-8 (a port name
+// of other bytes) would become another name than the one given.
+bool allArgumentsAreText(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromUtf8(argv[i]).toUtf8() != QByteArray(argv[i]))
+            return false;
+    return true;
+}
+
 int run(const QCommandLineParser& parser)
 {
     QStringList arguments = parser.positionalArguments();
@@ -43,6 +53,8 @@ int run(const QCommandLineParser& parser)
 int main(int argc, char* argv[])
 {
     qInstallMessageHandler(sayAsVortakCli);
+    if (!allArgumentsAreText(argc, argv))
+        return refuse("an argument is not valid UTF-8, so it cannot name a port as written");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("vortak-cli");
     QCoreApplication::setApplicationVersion(VORTAK_VERSION);

@@ -5,13 +5,13 @@
 #include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <grp.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -90,8 +90,8 @@ std::vector<dev_t> ownTerminals()
     if (afterName != std::string::npos &&
         std::sscanf(text.c_str() + afterName + 2, "%*c %*d %*d %*d %lu", &ttyNumber) == 1 &&
         ttyNumber != 0)
-        terminals.push_back(makedev((ttyNumber >> 8) & 0xfff,
-                                    (ttyNumber & 0xff) | ((ttyNumber >> 12) & 0xfff00)));
+        terminals.push_back(
+            makedev((ttyNumber >> 8) & 0xfff, (ttyNumber & 0xff) | ((ttyNumber >> 12) & 0xfff00)));
     for (const int stream : {0, 1, 2}) {
         struct stat status {};
         if (::isatty(stream) && ::fstat(stream, &status) == 0)

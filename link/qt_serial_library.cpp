@@ -166,8 +166,7 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
     case native::SendResult::GivenUp:
         if (status.state != PortStatus::State::Stalled)
             fail(PortStatus::State::Stalled, "stalled: a byte could not go out within " +
-                                                 std::to_string(writeTimeout.count()) +
-                                                 " ms");
+                                                 std::to_string(writeTimeout.count()) + " ms");
         return ByteOutcome::GivenUp;
     default:
         loseThePort(sent.reason);

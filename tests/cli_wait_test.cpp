@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
@@ -22,8 +23,8 @@ void leaveCutApply(const std::string& device)
     struct stat status {};
     ASSERT_EQ(stat(device.c_str(), &status), 0);
     std::ofstream(frameRecordPath(device))
-        << "vortak frame record\ndevice " << major(status.st_rdev) << ":"
-        << minor(status.st_rdev) << "\nframe 065 056 065 176\nsent 2\nsettled 0\n";
+        << "vortak frame record\ndevice " << major(status.st_rdev) << ":" << minor(status.st_rdev)
+        << "\nframe 065 056 065 176\nsent 2\nsettled 0\n";
     const int line = open(device.c_str(), O_WRONLY | O_NOCTTY);
     const unsigned char sent[] = {65, 56};
     ASSERT_EQ(write(line, sent, 2), 2);
@@ -52,8 +53,8 @@ Finished finish(QProcess& cli)
 Finished setFrequency(const std::string& device, const QStringList& more = {})
 {
     QProcess cli;
-    cli.start(VORTAK_CLI, QStringList{"set", "7180", "--port", QString::fromStdString(device)} +
-                              more);
+    cli.start(VORTAK_CLI,
+              QStringList{"set", "7180", "--port", QString::fromStdString(device)} + more);
     return finish(cli);
 }
 
@@ -82,10 +83,9 @@ TEST(SetOnAnOwedLine, PaysTheEarlierRunsBytesLetsTheLineSettleThenSends)
                   std::string::npos)
             << set.err;
         EXPECT_FALSE(std::filesystem::exists(frameRecordPath(board.device)));
-        const std::vector<std::string> paidThenLatest = {"apply 65 56 65 176",
-                                                         "apply 65 56 66 37"};
-        EXPECT_EQ(framesOf(board), strict ? paidThenLatest
-                                          : std::vector<std::string>{paidThenLatest.back()});
+        const std::vector<std::string> paidThenLatest = {"apply 65 56 65 176", "apply 65 56 66 37"};
+        EXPECT_EQ(framesOf(board),
+                  strict ? paidThenLatest : std::vector<std::string>{paidThenLatest.back()});
     }
 }
 
@@ -112,8 +112,8 @@ TEST(SetOnAnOwedLine, StallThatEndsWithinTheWaitSucceeds)
     leaveCutApply(board.device);
     stallLine(board.device, true);
     QProcess cli;
-    cli.start(VORTAK_CLI, {"set", "7180", "--port", QString::fromStdString(board.device),
-                           "--store", "--wait", "3"});
+    cli.start(VORTAK_CLI, {"set", "7180", "--port", QString::fromStdString(board.device), "--store",
+                           "--wait", "3"});
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     stallLine(board.device, false);
     const Finished set = finish(cli);
@@ -132,6 +132,22 @@ TEST(SetOnAnOwedLine, WaitMustBeSeconds)
                   std::string::npos)
             << set.err;
     }
+}
+
+// The name reaches the port as given, or not at all.
+TEST(SetPortName, NameThatIsNotUtf8IsRefused)
+{
+    // Passed by the shell: Qt would turn the byte into text on the way.
+    const std::string said = "/tmp/vortak-cli-said-" + std::to_string(getpid());
+    const int status = std::system(
+        (std::string(VORTAK_CLI) + " set 7180 --port '/tmp/vortak-b\xff' 2>" + said).c_str());
+    std::ifstream saidFile(said);
+    const std::string err((std::istreambuf_iterator<char>(saidFile)), {});
+    std::filesystem::remove(said);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(err.find("an argument is not valid UTF-8, so it cannot name a port as written"),
+              std::string::npos)
+        << err;
 }
 
 } // namespace
