@@ -203,7 +203,7 @@ void QtSerialLibrary::recordFrame(const FrameDebt& debt)
         claim->record(debt);
 }
 
-bool QtSerialLibrary::takesBytesNow() { return port && lineTakesByteNow(*port); }
+bool QtSerialLibrary::takesBytesNow() { return !port || lineTakesByteNow(*port); }
 
 int QtSerialLibrary::claimedDebtBytes() const
 {

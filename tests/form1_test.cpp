@@ -285,7 +285,11 @@ TEST_F(Form1Test, EveryTextFitsItsControl)
     }
     for (const char* port : {"Port COM1 /dev/ttyUSB0 lost: nothing is sent until a port option "
                              "opens a port",
-                             "Port COM10 /dev/ttyUSB0 stalled: the last frame was cut short"})
+                             "Port COM10 /dev/ttyUSB0 stalled: the last frame was cut short",
+                             "Port COM10 /dev/ttyUSB0 stalled: the board has not yet received the "
+                             "shown frequency",
+                             "Port COM10 /dev/ttyUSB0: the board is owed 3 bytes of a frame cut "
+                             "short"})
         expectTextFits(window.PortLine, port);
 }
 

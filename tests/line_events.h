@@ -30,6 +30,7 @@ public:
     }
 
     void endStall() { tcflow(line, TCOON); }
+    int bytesSent() const { return bytes; }
 
     std::int16_t OPENCOM(std::string_view description) override
     {

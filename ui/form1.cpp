@@ -41,7 +41,7 @@ QString kHzText(int position) { return QString::number(frequencyAtPosition(posit
 } // namespace
 
 Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
-    : QWidget(parent), port(port), messages(messages)
+    : QWidget(parent), port(port), messages(messages), outbox(port)
 {
     installAccessibleInterfaces();
     setObjectName("Form1");
@@ -115,6 +115,8 @@ void Form1::createStatusLines()
     EntryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     portWatch = new QTimer(this);
     portWatch->setInterval(portWatchIntervalMs);
+    outboxTimer = new QTimer(this);
+    outboxTimer->setSingleShot(true);
 }
 
 void Form1::describeControls()
@@ -157,6 +159,10 @@ void Form1::connectHandlers()
     connect(Text4, &QLineEdit::returnPressed, Command1, &QPushButton::click);
     connect(Text13, &QLineEdit::returnPressed, Option5, &QRadioButton::click);
     connect(portWatch, &QTimer::timeout, this, &Form1::showPortStatus);
+    connect(outboxTimer, &QTimer::timeout, this, [this] {
+        sendWantedFrames();
+        showPortStatus();
+    });
 }
 
 void Form1::load(std::string_view firstPort)
@@ -180,7 +186,8 @@ void Form1::HScroll1Change(int position)
     showChipOutput(*plan);
     storedWord = makeWord(*plan);
     Command2->setEnabled(true);
-    sendApply(port, *storedWord);
+    outbox.wantApply(*storedWord);
+    sendWantedFrames();
     Text3->setText(fromStd(bytesLine(*storedWord)));
     showPortStatus();
 }
@@ -197,15 +204,32 @@ void Form1::Command1Click()
 
 void Form1::Command2Click()
 {
-    if (storedWord)
-        sendStore(port, *storedWord);
+    if (storedWord) {
+        outbox.wantStore(*storedWord);
+        sendWantedFrames();
+    }
     showPortStatus();
 }
 
 void Form1::OptionClick(int option)
 {
+    outbox.forget();
     openOption(port, messages, static_cast<PortOption>(option), Text13->text().toStdString());
     showPortStatus();
+}
+
+// A stalled line costs a click no more than one attempt; the rest follows
+// from the timer, as soon as the line takes bytes and has been silent long
+// enough after the bytes a cut frame owed.
+void Form1::sendWantedFrames()
+{
+    const auto next = outbox.proceed();
+    if (!next) {
+        outboxTimer->stop();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Outbox::Clock::now());
+    outboxTimer->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
 }
 
 void Form1::showChipOutput(const FrequencyPlan& plan)
@@ -227,7 +251,7 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
 void Form1::showPortStatus()
 {
     const PortStatus status = port.checkPort();
-    const PortLineText line = portLine(status);
+    const PortLineText line = portLine(status, outbox.boardBehind());
     const QFontMetrics metrics = PortLine->fontMetrics();
     const QString before = fromStd(line.before);
     const QString after = fromStd(line.after);

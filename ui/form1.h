@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "link/outbox.h"
 #include "link/port_selection.h"
 #include "link/serial_library.h"
 #include "plan/frequency_plan.h"
@@ -66,6 +67,7 @@ private:
 
     void showChipOutput(const FrequencyPlan& plan);
     void showPortStatus();
+    void sendWantedFrames();
 
     void HScroll1Change(int position);
     void Command1Click();
@@ -76,6 +78,8 @@ private:
     UserMessages& messages;
     QButtonGroup* portOptions;
     QTimer* portWatch;                         // notices a board unplugged while nothing is sent
+    Outbox outbox;                             // the frames the board has not yet received
+    QTimer* outboxTimer;                       // moves them on once the line takes bytes again
     std::optional<ProgrammingWord> storedWord; // empty until the first plan is made
 };
 

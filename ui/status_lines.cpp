@@ -22,17 +22,23 @@ std::string vcoRangeText(const ChipOutput& output)
     return text;
 }
 
-PortLineText portLine(const PortStatus& status)
+PortLineText portLine(const PortStatus& status, bool boardBehind)
 {
     using State = PortStatus::State;
     if (status.state == State::None)
         return {"No port open", {}, {}};
     PortLineText line{
         "Port ", status.port + (namesItsDevice(status) ? "" : " " + status.device), {}};
-    if (status.state == State::Stalled)
-        line.after = " stalled: the last frame was cut short";
-    else if (status.state == State::Lost)
+    if (status.state == State::Lost)
         line.after = " lost: nothing is sent until a port option opens a port";
+    else if (boardBehind)
+        line.after = std::string(status.state == State::Stalled ? " stalled" : "") +
+                     ": the board has not yet received the shown frequency";
+    else if (status.owedBytes > 0)
+        line.after = ": the board is owed " + std::to_string(status.owedBytes) +
+                     (status.owedBytes == 1 ? " byte" : " bytes") + " of a frame cut short";
+    else if (status.state == State::Stalled)
+        line.after = " stalled: the last frame was cut short";
     return line;
 }
 

@@ -21,7 +21,8 @@ struct PortLineText {
     std::string after;  // " lost: nothing is sent until a port option opens a port"
 };
 
-// "No port open", "Port COM1 /dev/ttyUSB0", and a lost or stalled port said so.
-PortLineText portLine(const PortStatus& status);
+// "No port open", "Port COM1 /dev/ttyUSB0", and a lost or stalled port said
+// so; boardBehind: a frame the window wants has not yet gone out whole.
+PortLineText portLine(const PortStatus& status, bool boardBehind = false);
 
 } // namespace vortak

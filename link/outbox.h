@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "link/serial_library.h"
+#include "plan/programming_word.h"
+
+namespace vortak {
+
+// The frames the window wants the board to have: the latest apply, and a
+// store asked for after it. They go out as the device commands send them (a
+// cut frame finished first, then the silence), but without holding the
+// window: the silence is waited out by the caller's timer, a line that takes
+// nothing costs no attempt at all, and a new word replaces the one waiting.
+class Outbox {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit Outbox(SerialLibrary& port) : port(port) {}
+
+    void wantApply(const ProgrammingWord& word) { apply = word; }
+    void wantStore(const ProgrammingWord& word) { store = word; }
+    // Another port opens: nothing is sent there unasked.
+    void forget()
+    {
+        apply.reset();
+        store.reset();
+    }
+
+    // Moves the frames on as far as the line lets them go now: the bytes
+    // owed, the silence after them, the apply, the store. At most one attempt
+    // at a stalled line. Returns when to come back, or nothing once every
+    // wanted frame has gone out whole.
+    std::optional<Clock::time_point> proceed();
+
+    // A wanted frame has not gone out whole yet.
+    bool boardBehind() const { return apply.has_value() || store.has_value(); }
+
+private:
+    bool send(std::optional<ProgrammingWord>& wanted,
+              bool (*sendFrame)(SerialLibrary&, const ProgrammingWord&));
+
+    SerialLibrary& port;
+    std::optional<ProgrammingWord> apply;
+    std::optional<ProgrammingWord> store;
+    std::optional<Clock::time_point> silentUntil; // the silence after owed bytes
+};
+
+} // namespace vortak

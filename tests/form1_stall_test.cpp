@@ -1,0 +1,88 @@
+// The window on a stalled line, against the board simulator in both its
+// readings: clicks cost no attempt while the line takes nothing, new words
+// replace the one waiting, the port line says the board is behind, and once
+// the line moves again the board ends on the shown frequency.
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <sstream>
+
+#include "line_events.h"
+#include "link/qt_serial_library.h"
+#include "plan/frequency_entry.h"
+#include "recording_library.h"
+#include "simulated_board.h"
+#include "ui/form1.h"
+
+namespace vortak {
+namespace {
+
+std::string applyOf(int position)
+{
+    const ProgrammingWord word = makeWord(*planFrequency(frequencyAtPosition(position)));
+    return "apply 65 " + std::to_string(word.Byte1) + " " + std::to_string(word.Byte2) + " " +
+           std::to_string(word.Byte3);
+}
+
+class Form1StallTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ::setenv("VORTAK_COM1", board.device.c_str(), 1); }
+    void TearDown() override { ::unsetenv("VORTAK_COM1"); }
+
+    SimulatedBoard board{GetParam()};
+    std::ostringstream diagnostics;
+    QtSerialLibrary library{diagnostics};
+    // The third frame's line stalls after its first two bytes.
+    LineEvents line{library, board.device, LineEvents::StallLine, 4 + 4 + 3};
+    RecordingLibrary messages;
+    Form1 window{line, messages};
+};
+
+TEST_P(Form1StallTest, ClicksOnAStalledLineReplaceTheWordAndTheBoardEndsOnTheShownOne)
+{
+    window.load();
+    for (const int position : {500, 751})
+        window.HScroll1->setValue(position);
+    const int bytesBeforeClicks = line.bytesSent();
+    // The first click's frame is cut after two bytes; the rest find the line stalled.
+    for (int click = 0; click < 20; ++click)
+        QTest::mouseClick(window.HScroll1, Qt::LeftButton, {},
+                          {window.HScroll1->width() - 5, window.HScroll1->height() / 2});
+    EXPECT_EQ(window.HScroll1->value(), 771);
+    EXPECT_EQ(line.bytesSent(), bytesBeforeClicks + 3)
+        << "a line that takes nothing costs no attempt";
+    EXPECT_TRUE(window.PortLine->text().endsWith(
+        " stalled: the board has not yet received the shown frequency"))
+        << window.PortLine->text().toStdString();
+
+    QTest::qWait(700); // past the time-out board's 500 ms: it drops what it has of the cut frame
+    line.endStall();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.PortLine->text() == "Port COM1 " + QString::fromStdString(board.device);
+        },
+        3000))
+        << window.PortLine->text().toStdString();
+
+    // The frame cut at 752 kHz steps is finished: the plain board takes it
+    // whole, the time-out board dropped its beginning long ago. Of the words
+    // clicked meanwhile, only the last goes out.
+    std::vector<std::string> frames;
+    for (const std::string& line : board.finish())
+        if (line.starts_with("apply") || line.starts_with("store"))
+            frames.push_back(line.substr(0, line.find(':')));
+    std::vector<std::string> expected = {applyOf(500), applyOf(751)};
+    if (GetParam())
+        expected.push_back(applyOf(752));
+    expected.push_back(applyOf(771));
+    EXPECT_EQ(frames, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothReadings, Form1StallTest, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "strict_board" : "time_out_board";
+});
+
+} // namespace
+} // namespace vortak
