@@ -36,6 +36,8 @@ public:
 
     // A wanted frame has not gone out whole yet.
     bool boardBehind() const { return apply.has_value() || store.has_value(); }
+    // The line is kept silent after the owed bytes of a frame cut short.
+    bool settling() const { return silentUntil.has_value(); }
 
 private:
     bool send(std::optional<ProgrammingWord>& wanted,

@@ -10,6 +10,8 @@
 #include <sstream>
 
 #include "line_events.h"
+#include "link/device_commands.h"
+#include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "plan/frequency_entry.h"
 #include "recording_library.h"
@@ -78,6 +80,36 @@ TEST_P(Form1StallTest, ClicksOnAStalledLineReplaceTheWordAndTheBoardEndsOnTheSho
         expected.push_back(applyOf(752));
     expected.push_back(applyOf(771));
     EXPECT_EQ(frames, expected);
+}
+
+// An earlier program cut a frame after two bytes and ended: the window pays
+// the rest as it opens the device, says so, and lets the line settle.
+TEST_P(Form1StallTest, WindowPaysWhatAnEarlierProgramOwedAsItOpens)
+{
+    {
+        QtSerialLibrary earlier(diagnostics);
+        LineEvents stalled(earlier, board.device, LineEvents::StallLine, 3);
+        ASSERT_TRUE(openNamedPort(earlier, board.device));
+        ASSERT_FALSE(sendApply(stalled, makeWord(*planFrequency(15020))));
+    } // the record stays: the board is owed two bytes
+    diagnostics.str("");
+    window.load();
+    EXPECT_NE(diagnostics.str().find("an earlier run cut a frame short"), std::string::npos)
+        << diagnostics.str();
+    EXPECT_TRUE(
+        window.PortLine->text().endsWith(": finished a frame cut short; 600 ms of silence follow"))
+        << window.PortLine->text().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window.PortLine->text() == "Port COM1 " + QString::fromStdString(board.device);
+        },
+        2000))
+        << window.PortLine->text().toStdString();
+    std::vector<std::string> frames;
+    for (const std::string& line : board.finish())
+        if (line.starts_with("apply") || line.starts_with("store"))
+            frames.push_back(line.substr(0, line.find(':')));
+    EXPECT_EQ(frames, std::vector<std::string>{applyOf(751)});
 }
 
 INSTANTIATE_TEST_SUITE_P(BothReadings, Form1StallTest, ::testing::Bool(), [](const auto& info) {

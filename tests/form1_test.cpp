@@ -289,7 +289,9 @@ TEST_F(Form1Test, EveryTextFitsItsControl)
                              "Port COM10 /dev/ttyUSB0 stalled: the board has not yet received the "
                              "shown frequency",
                              "Port COM10 /dev/ttyUSB0: the board is owed 3 bytes of a frame cut "
-                             "short"})
+                             "short",
+                             "Port COM10 /dev/ttyUSB0: finished a frame cut short; 600 ms of "
+                             "silence follow"})
         expectTextFits(window.PortLine, port);
 }
 

@@ -169,6 +169,7 @@ void Form1::load(std::string_view firstPort)
 {
     openAtStartup(
         port, messages, [this] { Option2->click(); }, firstPort);
+    sendWantedFrames(); // what an earlier program owed the board goes first
     showPortStatus();
     portWatch->start();
 }
@@ -215,6 +216,7 @@ void Form1::OptionClick(int option)
 {
     outbox.forget();
     openOption(port, messages, static_cast<PortOption>(option), Text13->text().toStdString());
+    sendWantedFrames();
     showPortStatus();
 }
 
@@ -251,7 +253,7 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
 void Form1::showPortStatus()
 {
     const PortStatus status = port.checkPort();
-    const PortLineText line = portLine(status, outbox.boardBehind());
+    const PortLineText line = portLine(status, outbox.boardBehind(), outbox.settling());
     const QFontMetrics metrics = PortLine->fontMetrics();
     const QString before = fromStd(line.before);
     const QString after = fromStd(line.after);

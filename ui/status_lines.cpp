@@ -22,7 +22,7 @@ std::string vcoRangeText(const ChipOutput& output)
     return text;
 }
 
-PortLineText portLine(const PortStatus& status, bool boardBehind)
+PortLineText portLine(const PortStatus& status, bool boardBehind, bool settling)
 {
     using State = PortStatus::State;
     if (status.state == State::None)
@@ -37,6 +37,8 @@ PortLineText portLine(const PortStatus& status, bool boardBehind)
     else if (status.owedBytes > 0)
         line.after = ": the board is owed " + std::to_string(status.owedBytes) +
                      (status.owedBytes == 1 ? " byte" : " bytes") + " of a frame cut short";
+    else if (settling)
+        line.after = ": finished a frame cut short; 600 ms of silence follow";
     else if (status.state == State::Stalled)
         line.after = " stalled: the last frame was cut short";
     return line;

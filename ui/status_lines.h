@@ -22,7 +22,8 @@ struct PortLineText {
 };
 
 // "No port open", "Port COM1 /dev/ttyUSB0", and a lost or stalled port said
-// so; boardBehind: a frame the window wants has not yet gone out whole.
-PortLineText portLine(const PortStatus& status, bool boardBehind = false);
+// so; boardBehind: a frame the window wants has not yet gone out whole;
+// settling: the line is kept silent after the rest of a frame cut short.
+PortLineText portLine(const PortStatus& status, bool boardBehind = false, bool settling = false);
 
 } // namespace vortak
