@@ -1,0 +1,14 @@
+#!/bin/sh
+# Randomized episodes of frames on stalled, paused and signalled lines against
+# the board simulator, read as the time-out firmware and as a plain one: at
+# least 5000 frames under each. Prints, per reading, the frames asked for and
+# acted on, the garbage applies and stores (frames of a word nobody asked
+# for), the episodes that ended on the latest word, and how long one click
+# held the window on a stalled line. A benchmark, not a test: it takes a few
+# minutes.
+#   bench/stall_episodes.sh [build dir, default build/default] [frames per reading]
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build/default}
+exec "$build/bench/stall_episodes" "$build/tools/simulator/vortak-sim" "$build/cli/vortak-cli" \
+    "${2:-5000}"
