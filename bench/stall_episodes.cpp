@@ -258,6 +258,22 @@ private:
         return makeWord(*planFrequency(kHz));
     }
 
+    // A child this process forks holds copies of every open descriptor until
+    // it has started vortak-cli, so a port closed by another worker may look
+    // held for a moment; and vortak-cli killed while Qt makes its lock file
+    // leaves it empty, which Qt takes for stale only after 30 s. Tried again,
+    // as a user would.
+    bool open(QtSerialLibrary& port, std::ostringstream& said)
+    {
+        for (int attempt = 0; attempt < 4000; ++attempt) {
+            if (openNamedPort(port, board.device))
+                return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        std::fprintf(stderr, "%s", said.str().c_str());
+        return false;
+    }
+
     void ask(const char* command, const ProgrammingWord& word)
     {
         asked.insert(frameText(command, word));
@@ -281,7 +297,7 @@ private:
                 sendThroughTheWindow(staller);
         }
         finishEpisode(kind);
-        check();
+        check(kind);
     }
 
     // As vortak-cli sends: each frame tried until its wait is over; now and
@@ -290,7 +306,7 @@ private:
     {
         std::ostringstream said;
         QtSerialLibrary port(said);
-        if (!openNamedPort(port, board.device))
+        if (!open(port, said))
             return;
         const int frames = std::uniform_int_distribution<int>(3, 10)(random);
         for (int i = 0; i < frames; ++i) {
@@ -327,7 +343,7 @@ private:
                 ask("store", word);
             const pid_t cli = fork();
             if (cli == 0) {
-                const int quiet = open("/dev/null", O_WRONLY);
+                const int quiet = ::open("/dev/null", O_WRONLY);
                 dup2(quiet, 1);
                 dup2(quiet, 2);
                 const std::string frequency = std::to_string(kHz);
@@ -365,7 +381,7 @@ private:
     {
         std::ostringstream said;
         QtSerialLibrary port(said);
-        if (!openNamedPort(port, board.device))
+        if (!open(port, said))
             return;
         Outbox outbox(port);
         const int clicks = std::uniform_int_distribution<int>(4, 14)(random);
@@ -405,7 +421,7 @@ private:
             return; // the window has finished already, the line moving again
         std::ostringstream said;
         QtSerialLibrary port(said);
-        if (!openNamedPort(port, board.device))
+        if (!open(port, said))
             return;
         ProgrammingWord word{};
         std::sscanf(latest.c_str(), "apply 65 %hhu %hhu %hhu", &word.Byte1, &word.Byte2,
@@ -414,22 +430,37 @@ private:
         }
     }
 
-    void check()
+    // An episode that went wrong is told on standard error, with what the
+    // board printed.
+    void check(int kind)
     {
         ++tally.episodes;
         std::string lastApplied;
-        for (const std::string& line : board.lines(150ms)) {
+        bool wrong = false;
+        const std::vector<std::string> lines = board.lines(150ms);
+        for (const std::string& line : lines) {
             const bool apply = line.starts_with("apply ");
             if (!apply && !line.starts_with("store "))
                 continue;
             ++tally.framesActed;
             const std::string head = line.substr(0, line.find(':'));
-            if (!asked.contains(head))
+            if (!asked.contains(head)) {
                 ++(apply ? tally.garbageApplies : tally.garbageStores);
+                wrong = true;
+            }
             if (apply)
                 lastApplied = head;
         }
         tally.episodesOnLatest += lastApplied == latest;
+        if (wrong || lastApplied != latest) {
+            std::fprintf(stderr, "episode %ld (%s) on %s: latest %s\n", tally.episodes,
+                         kind == 0   ? "in process"
+                         : kind == 1 ? "vortak-cli"
+                                     : "window",
+                         board.device.c_str(), latest.c_str());
+            for (const std::string& line : lines)
+                std::fprintf(stderr, "  %s\n", line.substr(0, 120).c_str());
+        }
         askedBefore = asked;
     }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QSerialPort;
@@ -23,7 +24,10 @@ struct SendResult {
 // Writes the byte and waits until it has been transmitted, at most until the
 // time-out. A byte that cannot go by then is dropped, also from the driver's
 // queue, so it never goes out later; bytes sent before it are left alone.
-SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout);
+// `taken` runs as soon as the driver has the byte, before it is transmitted:
+// from then on the byte goes out even if the program is killed.
+SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
+                    const std::function<void()>& taken = {});
 
 bool isTerminal(QSerialPort& port);
 

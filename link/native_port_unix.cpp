@@ -79,13 +79,16 @@ void LineCalls::pause() { std::this_thread::sleep_for(std::chrono::microseconds(
 // throw away, on a pseudo-terminal, earlier bytes that the far end has not
 // read yet.
 SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeout,
-                      LineCalls& calls)
+                      LineCalls& calls, const std::function<void()>& taken)
 {
     const auto deadline = Clock::now() + timeout;
     for (;;) {
         const int written = calls.write(fd, byte);
-        if (written == 1)
+        if (written == 1) {
+            if (taken)
+                taken();
             return waitUntilTransmitted(fd, deadline, calls);
+        }
         if (written < 0)
             return {SendResult::PortLost, std::strerror(-written)};
         if (Clock::now() >= deadline || !calls.waitWritable(fd, timeUntil(deadline)))
@@ -95,10 +98,11 @@ SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeo
 
 bool open(QSerialPort& port) { return port.open(QIODevice::WriteOnly); }
 
-SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout)
+SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
+                    const std::function<void()>& taken)
 {
     LineCalls system;
-    return sendByteOn(static_cast<int>(port.handle()), byte, timeout, system);
+    return sendByteOn(static_cast<int>(port.handle()), byte, timeout, system, taken);
 }
 
 bool isTerminal(QSerialPort& port) { return ::isatty(static_cast<int>(port.handle())) == 1; }

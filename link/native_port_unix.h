@@ -29,6 +29,6 @@ public:
 
 // sendByte on a file descriptor, through the given calls.
 SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeout,
-                      LineCalls& calls);
+                      LineCalls& calls, const std::function<void()>& taken = {});
 
 } // namespace vortak::native

@@ -89,10 +89,14 @@ bool unsupported(DWORD error)
 bool open(QSerialPort& port) { return port.open(QIODevice::ReadWrite); }
 
 // A write completes once the driver has taken the byte.
-SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout)
+SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
+                    const std::function<void()>& taken)
 {
     OverlappedWrite write(handleOf(port));
-    return sendByteThrough(write, byte, timeout);
+    const SendResult sent = sendByteThrough(write, byte, timeout);
+    if (sent.outcome == SendResult::Sent && taken)
+        taken();
+    return sent;
 }
 
 bool isTerminal(QSerialPort& port) { return ::GetFileType(handleOf(port)) == FILE_TYPE_CHAR; }

@@ -181,8 +181,13 @@ std::string heldPortProblem(const std::string& devicePath)
 {
     for (const char* folder : {"/var/lock", "/run/lock"}) {
         const std::string lockFile = std::string(folder) + "/" + lockFileName(devicePath);
+        std::ifstream lock(lockFile);
         long pid = 0;
-        if (!(std::ifstream(lockFile) >> pid))
+        if (lock && !(lock >> pid))
+            return "locked by " + lockFile +
+                   ", which a program left empty when it was ended while opening the port; it "
+                   "counts as stale 30 s after it was made, or remove it (as its owner or root)";
+        if (!lock)
             continue;
         if (processRuns(pid))
             return "in use by another program (process " + std::to_string(pid) + ")";

@@ -157,7 +157,19 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
 {
     if (!port)
         return ByteOutcome::NoPort;
-    const auto sent = native::sendByte(*port, static_cast<std::uint8_t>(byte), writeTimeout);
+    // The record moves on the moment the driver has the byte: a program
+    // killed while it is being transmitted leaves the right debt behind.
+    const FrameDebt before = frameDebt();
+    const bool ofTheFrame = !before.settled && before.sent < 4 &&
+                            before.frame[static_cast<std::size_t>(before.sent)] == byte;
+    bool taken = false;
+    const auto sent = native::sendByte(*port, static_cast<std::uint8_t>(byte), writeTimeout, [&] {
+        taken = true;
+        if (ofTheFrame)
+            recordFrame({before.frame, before.sent + 1, false});
+    });
+    if (taken && ofTheFrame && sent.outcome == native::SendResult::GivenUp)
+        recordFrame(before); // dropped from the driver's queue: it never goes out
     switch (sent.outcome) {
     case native::SendResult::Sent:
         status.state = PortStatus::State::Open;

@@ -232,6 +232,24 @@ TEST_F(SerialPortTest, StaleLockOfAnotherUserIsNamedWithItsPath)
         << stale.diagnostics;
 }
 
+// A program ended while Qt made its lock file leaves it empty; Qt takes it
+// for stale only 30 s later, so the reason names it.
+TEST_F(SerialPortTest, EmptyLockFileIsNamedWithItsPath)
+{
+    std::string name = terminal.path.substr(5); // below /dev/
+    std::replace(name.begin(), name.end(), '/', '_');
+    const std::string lockFile = "/var/lock/LCK.." + name;
+    std::ofstream(lockFile).close();
+    const bool opened = library.OPENCOM(terminal.description()) != 0;
+    fs::remove(lockFile);
+    EXPECT_FALSE(opened);
+    EXPECT_NE(diagnostics.str().find("locked by " + lockFile +
+                                     ", which a program left empty when it was ended while "
+                                     "opening the port"),
+              std::string::npos)
+        << diagnostics.str();
+}
+
 TEST_F(SerialPortTest, BoardGoingAwayMidFrameClosesThePortOnceAndQuietly)
 {
     ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
