@@ -62,6 +62,18 @@ TEST(SendingAByte, WaitsForTheQueueThenDrainsBeforeReturning)
     EXPECT_EQ(line.calls, (Calls{"write 65", "queued", "drain"}));
 }
 
+// The record of a frame moves on once the driver has the byte: from then on
+// it goes out even if the program is killed.
+TEST(SendingAByte, SaysTheByteIsTakenBeforeWaitingForItToGo)
+{
+    for (const bool takes : {true, false}) {
+        FakeLine line(1, takes);
+        sendByteOn(3, 65, 30ms, line, [&] { line.calls.push_back("taken"); });
+        EXPECT_EQ(line.calls, takes ? (Calls{"write 65", "taken", "queued", "drain"})
+                                    : (Calls{"write refused", "wait"}));
+    }
+}
+
 TEST(SendingAByte, DropsAByteStillQueuedAtTheTimeOut)
 {
     FakeLine line(-1, true);
