@@ -33,6 +33,10 @@ bool sendRest(SerialLibrary& port, FrameDebt debt)
         const ByteOutcome outcome = port.SENDBYTE(debt.frame[debt.sent]);
         if (outcome == ByteOutcome::NoPort)
             return true;
+        if (outcome == ByteOutcome::Queued) { // it goes out later: the rest is owed after it
+            ++debt.sent;
+            port.recordFrame(debt);
+        }
         if (outcome != ByteOutcome::Sent)
             return false;
         const auto now = Clock::now();

@@ -17,13 +17,15 @@ namespace vortak::native {
 bool open(QSerialPort& port);
 
 struct SendResult {
-    enum { Sent, GivenUp, PortLost } outcome;
+    enum { Sent, GivenUp, Queued, PortLost } outcome;
     std::string reason; // for PortLost: what the system said
 };
 
 // Writes the byte and waits until it has been transmitted, at most until the
-// time-out. A byte that cannot go by then is dropped, also from the driver's
-// queue, so it never goes out later; bytes sent before it are left alone.
+// time-out. A byte the driver does not take by then is given up; one it took
+// but has not transmitted (Queued) stays in its queue and goes out later,
+// where that cannot be undone (Linux: a pseudo-terminal's flush leaves it,
+// a UART's may not reach its FIFO); on Windows it is purged (GivenUp).
 // `taken` runs as soon as the driver has the byte, before it is transmitted:
 // from then on the byte goes out even if the program is killed.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,

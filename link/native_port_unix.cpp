@@ -26,14 +26,13 @@ std::chrono::milliseconds timeUntil(Clock::time_point deadline)
 
 // The kernel's output queue must empty before tcdrain, which has no time-out,
 // is left to wait for the last character in the UART. A byte still queued at
-// the deadline is dropped; bytes before it have already been transmitted.
+// the deadline is left there: a flush would not reliably take it back (a
+// pseudo-terminal keeps it), and its frame is finished after it anyway.
 SendResult waitUntilTransmitted(int fd, Clock::time_point deadline, LineCalls& calls)
 {
     while (calls.queuedBytes(fd) > 0) {
-        if (Clock::now() >= deadline) {
-            calls.discardQueued(fd);
-            return {SendResult::GivenUp, {}};
-        }
+        if (Clock::now() >= deadline)
+            return {SendResult::Queued, {}};
         calls.pause();
     }
     calls.drain(fd);
@@ -70,8 +69,6 @@ int LineCalls::queuedBytes(int fd)
 }
 
 void LineCalls::drain(int fd) { ::tcdrain(fd); }
-
-void LineCalls::discardQueued(int fd) { ::tcflush(fd, TCOFLUSH); }
 
 void LineCalls::pause() { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
 

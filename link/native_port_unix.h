@@ -21,8 +21,6 @@ public:
     virtual int queuedBytes(int fd);
     // Waits for the last byte to leave the UART (tcdrain).
     virtual void drain(int fd);
-    // Drops what is still in the output queue (tcflush).
-    virtual void discardQueued(int fd);
     // Waits a little before the output queue is looked at again.
     virtual void pause();
 };

@@ -169,17 +169,19 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
             recordFrame({before.frame, before.sent + 1, false});
     });
     if (taken && ofTheFrame && sent.outcome == native::SendResult::GivenUp)
-        recordFrame(before); // dropped from the driver's queue: it never goes out
+        recordFrame(before); // purged from the driver's queue: it never goes out
     switch (sent.outcome) {
     case native::SendResult::Sent:
         status.state = PortStatus::State::Open;
         status.problem.clear();
         return ByteOutcome::Sent;
+    case native::SendResult::Queued:
     case native::SendResult::GivenUp:
         if (status.state != PortStatus::State::Stalled)
             fail(PortStatus::State::Stalled, "stalled: a byte could not go out within " +
                                                  std::to_string(writeTimeout.count()) + " ms");
-        return ByteOutcome::GivenUp;
+        return sent.outcome == native::SendResult::Queued ? ByteOutcome::Queued
+                                                          : ByteOutcome::GivenUp;
     default:
         loseThePort(sent.reason);
         return ByteOutcome::PortLost;

@@ -12,6 +12,8 @@ enum class ByteOutcome {
     Sent,     // it has gone out on the line
     NoPort,   // no port is open; nothing was sent
     GivenUp,  // the line took nothing within the time-out; the byte is dropped for good
+    Queued,   // the driver has the byte, but the line did not send it within the time-out;
+              // it goes out once the line moves again
     PortLost, // the device went away; the port is now closed
 };
 

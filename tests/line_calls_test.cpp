@@ -44,7 +44,6 @@ public:
         return 1;
     }
     void drain(int) override { calls.push_back("drain"); }
-    void discardQueued(int) override { calls.push_back("discard"); }
     void pause() override { std::this_thread::sleep_for(1ms); }
 
     Calls calls;
@@ -74,14 +73,16 @@ TEST(SendingAByte, SaysTheByteIsTakenBeforeWaitingForItToGo)
     }
 }
 
-TEST(SendingAByte, DropsAByteStillQueuedAtTheTimeOut)
+// A flush would not reliably take the byte back: it stays queued, and its
+// frame is finished after it.
+TEST(SendingAByte, LeavesAByteStillQueuedAtTheTimeOutQueued)
 {
     FakeLine line(-1, true);
     const auto start = std::chrono::steady_clock::now();
     const SendResult sent = sendByteOn(3, 65, 30ms, line);
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(sent.outcome, SendResult::GivenUp);
-    EXPECT_EQ(line.calls, (Calls{"write 65", "queued", "discard"})); // no drain: it has no bound
+    EXPECT_EQ(sent.outcome, SendResult::Queued);
+    EXPECT_EQ(line.calls, (Calls{"write 65", "queued"})); // no drain: it has no bound
     EXPECT_GE(took, 30ms);
     EXPECT_LT(took, 200ms);
 }
