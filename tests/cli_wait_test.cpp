@@ -134,6 +134,32 @@ TEST(SetOnAnOwedLine, WaitMustBeSeconds)
     }
 }
 
+// The simulator says what it did not understand, and its help is asked for.
+TEST(SimulatorOptions, EachIsAnsweredWithItsReason)
+{
+    struct Row {
+        QStringList arguments;
+        int exitCode;
+        const char* said; // on standard output for --help, else standard error
+    };
+    const Row rows[] = {
+        {{"--help"}, 0, "usage: vortak-sim [--strict] [--path-file FILE]"},
+        {{"--bogus"}, 2, "vortak-sim: unknown option \"--bogus\"\nusage: vortak-sim"},
+        {{"--path-file"}, 2, "vortak-sim: --path-file needs a file name\nusage: vortak-sim"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        QProcess simulator;
+        simulator.start(VORTAK_SIM, row.arguments);
+        simulator.waitForFinished(5000);
+        EXPECT_EQ(simulator.exitCode(), row.exitCode);
+        const QString said =
+            QString::fromUtf8(row.exitCode == 0 ? simulator.readAllStandardOutput()
+                                                : simulator.readAllStandardError());
+        EXPECT_TRUE(said.contains(row.said)) << said.toStdString();
+    }
+}
+
 // The name reaches the port as given, or not at all.
 TEST(SetPortName, NameThatIsNotUtf8IsRefused)
 {

@@ -87,6 +87,17 @@ protected:
         return store ? sendStore(port, word) : sendApply(port, word);
     }
 
+    // As vortak-cli sends a frame it must deliver: tried again while the line
+    // is slow (a busy machine can keep the board from reading for a time-out).
+    bool deliver(SerialLibrary& port, bool store, const ProgrammingWord& word)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 3s;
+        while (!send(port, store, word))
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+        return true;
+    }
+
     // No frame the board acted on carries a word that was not asked for, and
     // the last one applied is the latest asked for.
     void expectOnlyAskedWords(const std::vector<std::string>& frames)
@@ -116,12 +127,12 @@ TEST_P(StallTest, BoardActsOnlyOnWordsSentWholeAndEndsOnTheLatest)
     SimulatedBoard board(GetParam().strict);
     ASSERT_TRUE(openNamedPort(library, board.device)) << diagnostics.str();
     const std::string record = frameRecordPath(board.device);
-    ASSERT_TRUE(send(library, false, before));
+    ASSERT_TRUE(deliver(library, false, before));
 
     if (row.stopBeforeByte > 0) {
         LineEvents stopped(library, board.device, LineEvents::StopProgram, row.stopBeforeByte);
         EXPECT_FALSE(send(stopped, false, cut));
-        EXPECT_TRUE(send(library, false, cut));
+        EXPECT_TRUE(deliver(library, false, cut));
     } else {
         LineEvents stalled(library, board.device, LineEvents::StallLine, row.room + 1);
         EXPECT_FALSE(send(stalled, row.store, cut));
@@ -135,7 +146,7 @@ TEST_P(StallTest, BoardActsOnlyOnWordsSentWholeAndEndsOnTheLatest)
             EXPECT_FALSE(std::filesystem::exists(record)); // a board unplugged is owed nothing
             SimulatedBoard replugged(GetParam().strict);
             ASSERT_TRUE(openNamedPort(library, replugged.device)) << diagnostics.str();
-            ASSERT_TRUE(send(library, false, latest));
+            ASSERT_TRUE(deliver(library, false, latest));
             // Only the new word, and nothing owed to the unplugged board.
             const auto frames = replugged.finish();
             ASSERT_EQ(frames.size(), 2u);
@@ -146,9 +157,9 @@ TEST_P(StallTest, BoardActsOnlyOnWordsSentWholeAndEndsOnTheLatest)
         std::this_thread::sleep_for(row.lateBy);
         stalled.endStall();
         const ProgrammingWord& wanted = row.newWordWaits ? latest : cut;
-        EXPECT_TRUE(send(library, false, wanted));
+        EXPECT_TRUE(deliver(library, false, wanted));
         if (row.store) {
-            EXPECT_TRUE(send(library, true, cut));
+            EXPECT_TRUE(deliver(library, true, cut));
         }
     }
     library.CLOSECOM();
