@@ -36,8 +36,7 @@ public:
     void dwell(int milliseconds) const { deferred.sleepFor(milliseconds); }
 
 private:
-    bool deliver(bool (*send)(SerialLibrary&, const ProgrammingWord&),
-                 const ProgrammingWord& word);
+    bool deliver(bool (*send)(SerialLibrary&, const ProgrammingWord&), const ProgrammingWord& word);
 
     DeferredSignals deferred;
     QtSerialLibrary port;
