@@ -69,7 +69,7 @@ private:
     std::ostream& diagnostics;
     std::string programName;
     std::string afterLoss;
-    std::unique_ptr<QSerialPort> port;   // null when no port is open
+    std::unique_ptr<QSerialPort> port;  // null when no port is open
     std::unique_ptr<DeviceClaim> claim; // held while the port is open
     PortStatus status;
     std::chrono::milliseconds writeTimeout{300};
