@@ -25,7 +25,8 @@ struct SendResult {
 // time-out. A byte the driver does not take by then is given up; one it took
 // but has not transmitted (Queued) stays in its queue and goes out later,
 // where that cannot be undone (Linux: a pseudo-terminal's flush leaves it,
-// a UART's may not reach its FIFO); on Windows it is purged (GivenUp).
+// a UART's may not reach its FIFO). On Windows a write still pending then is
+// cancelled, and given up only once it shows the byte was not taken.
 // `taken` runs as soon as the driver has the byte, before it is transmitted:
 // from then on the byte goes out even if the program is killed.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
