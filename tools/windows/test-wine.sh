@@ -103,15 +103,16 @@ check_ports() {
 }
 
 # With the board not reading and the line full, the first byte of a frame
-# is given up after 300 ms. Once the board reads again it must see nothing
-# but the filling and, after it, the next frame whole.
+# is given up after 300 ms; --wait 0 tries it only once, as the line may find
+# room again while the board sleeps. Once the board reads again it must see
+# nothing but the filling and, after it, the next frame whole.
 check_stalled_byte() {
     before=$(frames_on_board)
     kill -STOP "$SIMULATOR_PID"
     dd if=/dev/zero of="$SIMULATOR_DEVICE" oflag=nonblock bs=1 count=1000000 2>/dev/null || true
-    if cli set 15020 --port 1 >/dev/null 2>"$work/stalled"; then
+    if cli set 15020 --port 1 --wait 0 >/dev/null 2>"$work/stalled"; then
         kill -CONT "$SIMULATOR_PID"
-        fail "set on a full line succeeded"
+        fail "set on a full line succeeded: $(cat "$work/stalled")"
     fi
     kill -CONT "$SIMULATOR_PID"
     grep -q "stalled" "$work/stalled" || fail "set on a full line said: $(cat "$work/stalled")"
