@@ -6,20 +6,13 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/number_text.h"
 #include "cli/usage.h"
 #include "plan/word_decode.h"
 
 namespace vortak::cli {
 
 namespace {
-
-// The shortest text that reads back as the same double, without an exponent.
-std::string shortest(double value)
-{
-    char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-    return std::string(text, end);
-}
 
 std::string bitsText(int fixed)
 {
@@ -68,9 +61,9 @@ std::string jsonLine(const ProgrammingWord& word, const DecodedWord& d, long lon
            "\",\"divider_code\":" + std::to_string(d.words.dividerCode) +
            ",\"output_divide\":" + std::to_string(d.outputDivide) +
            ",\"vdw\":" + std::to_string(d.words.VDW) + ",\"rdw\":" + std::to_string(d.words.RDW) +
-           ",\"vco_khz\":" + shortest(d.clocks.vcoKHz) +
-           ",\"clk1_khz\":" + shortest(d.clocks.clk1KHz) +
-           ",\"clk2_khz\":" + shortest(d.clocks.clk2KHz) +
+           ",\"vco_khz\":" + plainShortestText(d.clocks.vcoKHz) +
+           ",\"clk1_khz\":" + plainShortestText(d.clocks.clk1KHz) +
+           ",\"clk2_khz\":" + plainShortestText(d.clocks.clk2KHz) +
            ",\"within_limits\":" + (d.outsideLimits.empty() ? "true" : "false") +
            ",\"outside_limits\":[" + joined(outside, ",") + "]}";
 }

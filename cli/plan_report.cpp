@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cli/number_text.h"
 #include "plan/frequency_entry.h"
 
 namespace vortak::cli {
@@ -12,14 +13,6 @@ namespace {
 
 constexpr double lowestKHz = 2000;
 constexpr double highestKHz = 120000;
-
-// The shortest text that reads back as the same double.
-std::string shortest(double value)
-{
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
 
 bool isDecimalNumber(std::string_view text)
 {
@@ -47,10 +40,10 @@ std::string tableRow(const PlannedFrequency& p)
 std::string csvRow(const PlannedFrequency& p)
 {
     return std::to_string(p.plan.frequency) + "," + std::to_string(p.plan.dividerCode) + "," +
-           shortest(p.plan.fVCO) + "," + std::to_string(p.plan.RDW) + "," +
+           shortestText(p.plan.fVCO) + "," + std::to_string(p.plan.RDW) + "," +
            std::to_string(p.plan.VDW) + "," + std::to_string(p.word.Byte1) + "," +
            std::to_string(p.word.Byte2) + "," + std::to_string(p.word.Byte3) + "," +
-           shortest(p.output.clk2KHz) + "," + std::to_string(p.output.errorPpm) + "," +
+           shortestText(p.output.clk2KHz) + "," + std::to_string(p.output.errorPpm) + "," +
            (p.output.vcoRangeCrossed == 0 ? "true" : "false");
 }
 
@@ -58,10 +51,10 @@ std::string jsonRow(const PlannedFrequency& p)
 {
     return "{\"frequency_khz\":" + std::to_string(p.plan.frequency) +
            ",\"divider_code\":" + std::to_string(p.plan.dividerCode) +
-           ",\"vco_khz\":" + shortest(p.plan.fVCO) + ",\"rdw\":" + std::to_string(p.plan.RDW) +
+           ",\"vco_khz\":" + shortestText(p.plan.fVCO) + ",\"rdw\":" + std::to_string(p.plan.RDW) +
            ",\"vdw\":" + std::to_string(p.plan.VDW) + ",\"word\":[" + std::to_string(p.word.Byte1) +
            "," + std::to_string(p.word.Byte2) + "," + std::to_string(p.word.Byte3) +
-           "],\"output_khz\":" + shortest(p.output.clk2KHz) +
+           "],\"output_khz\":" + shortestText(p.output.clk2KHz) +
            ",\"error_ppm\":" + std::to_string(p.output.errorPpm) +
            ",\"vco_in_range\":" + (p.output.vcoRangeCrossed == 0 ? "true" : "false") + "}";
 }

@@ -4,19 +4,12 @@
 #include <cstdio>
 
 #include "cli/arguments.h"
+#include "cli/number_text.h"
 #include "plan/chip_output.h"
 
 namespace vortak::cli {
 
 namespace {
-
-// The shortest text that reads back as the same double, without an exponent.
-std::string shortest(double value)
-{
-    char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-    return std::string(text, end);
-}
 
 std::string tableRow(const PrecisePlanned& p)
 {
@@ -33,11 +26,11 @@ std::string csvRow(const PrecisePlanned& p)
 {
     return kHzText(p.requestHz) + "," + kHzText(p.referenceHz) + "," +
            std::to_string(p.words.dividerCode) + "," +
-           std::to_string(outputDivideFor(p.words.dividerCode)) + "," + shortest(p.clocks.vcoKHz) +
-           "," + std::to_string(p.words.RDW) + "," + std::to_string(p.words.VDW) + "," +
-           std::to_string(p.word.Byte1) + "," + std::to_string(p.word.Byte2) + "," +
-           std::to_string(p.word.Byte3) + "," + shortest(p.clocks.clk2KHz) + "," +
-           shortest(p.errorPpm) + ",true";
+           std::to_string(outputDivideFor(p.words.dividerCode)) + "," +
+           plainShortestText(p.clocks.vcoKHz) + "," + std::to_string(p.words.RDW) + "," +
+           std::to_string(p.words.VDW) + "," + std::to_string(p.word.Byte1) + "," +
+           std::to_string(p.word.Byte2) + "," + std::to_string(p.word.Byte3) + "," +
+           plainShortestText(p.clocks.clk2KHz) + "," + plainShortestText(p.errorPpm) + ",true";
 }
 
 std::string jsonRow(const PrecisePlanned& p)
@@ -46,11 +39,12 @@ std::string jsonRow(const PrecisePlanned& p)
            ",\"reference_khz\":" + kHzText(p.referenceHz) +
            ",\"divider_code\":" + std::to_string(p.words.dividerCode) +
            ",\"output_divide\":" + std::to_string(outputDivideFor(p.words.dividerCode)) +
-           ",\"vco_khz\":" + shortest(p.clocks.vcoKHz) + ",\"rdw\":" + std::to_string(p.words.RDW) +
-           ",\"vdw\":" + std::to_string(p.words.VDW) + ",\"word\":[" +
-           std::to_string(p.word.Byte1) + "," + std::to_string(p.word.Byte2) + "," +
-           std::to_string(p.word.Byte3) + "],\"output_khz\":" + shortest(p.clocks.clk2KHz) +
-           ",\"error_ppm\":" + shortest(p.errorPpm) + ",\"vco_in_range\":true}";
+           ",\"vco_khz\":" + plainShortestText(p.clocks.vcoKHz) +
+           ",\"rdw\":" + std::to_string(p.words.RDW) + ",\"vdw\":" + std::to_string(p.words.VDW) +
+           ",\"word\":[" + std::to_string(p.word.Byte1) + "," + std::to_string(p.word.Byte2) + "," +
+           std::to_string(p.word.Byte3) +
+           "],\"output_khz\":" + plainShortestText(p.clocks.clk2KHz) +
+           ",\"error_ppm\":" + plainShortestText(p.errorPpm) + ",\"vco_in_range\":true}";
 }
 
 } // namespace
