@@ -8,8 +8,8 @@
 class QSerialPort;
 
 // The few things Qt SerialPort leaves to the platform: opening, waiting until
-// a byte has left the port, checking that an open device is a terminal and is
-// still there, and a finer timer.
+// a byte has left the port, switching the modem lines, checking that an open
+// device is a terminal and is still there, and a finer timer.
 namespace vortak::native {
 
 // Opens the port for what the program does, sending: write-only where the
@@ -31,6 +31,12 @@ struct SendResult {
 // from then on the byte goes out even if the program is killed.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
                     const std::function<void()>& taken = {});
+
+enum class ModemLine { DTR, RTS };
+
+// Switches one modem line of the open port on or off. Where the port has no
+// modem lines (a pseudo-terminal) nothing happens, and nothing is said.
+void switchModemLine(QSerialPort& port, ModemLine line, bool on);
 
 bool isTerminal(QSerialPort& port);
 

@@ -39,16 +39,25 @@ SendResult waitUntilTransmitted(int fd, Clock::time_point deadline, LineCalls& c
     return {SendResult::Sent, {}};
 }
 
+LineCalls* standInCalls = nullptr;
+
+int fileDescriptorOf(QSerialPort& port) { return static_cast<int>(port.handle()); }
+
 } // namespace
+
+int writeOutcome(ssize_t written, int error)
+{
+    if (written == 1)
+        return 1;
+    if (written < 0 && error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
+        return -error;
+    return 0;
+}
 
 int LineCalls::write(int fd, std::uint8_t byte)
 {
     const ssize_t written = ::write(fd, &byte, 1);
-    if (written == 1)
-        return 1;
-    if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
-        return -errno;
-    return 0;
+    return writeOutcome(written, errno);
 }
 
 bool LineCalls::waitWritable(int fd, std::chrono::milliseconds timeout)
@@ -70,7 +79,20 @@ int LineCalls::queuedBytes(int fd)
 
 void LineCalls::drain(int fd) { ::tcdrain(fd); }
 
+void LineCalls::modemControl(int fd, unsigned long request, int lines)
+{
+    ::ioctl(fd, request, &lines);
+}
+
 void LineCalls::pause() { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
+
+LineCalls& lineCalls()
+{
+    static LineCalls system;
+    return standInCalls ? *standInCalls : system;
+}
+
+void replaceLineCalls(LineCalls* standIns) { standInCalls = standIns; }
 
 // A byte the line never took is simply not written: flushing here would also
 // throw away, on a pseudo-terminal, earlier bytes that the far end has not
@@ -98,15 +120,20 @@ bool open(QSerialPort& port) { return port.open(QIODevice::WriteOnly); }
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
                     const std::function<void()>& taken)
 {
-    LineCalls system;
-    return sendByteOn(static_cast<int>(port.handle()), byte, timeout, system, taken);
+    return sendByteOn(fileDescriptorOf(port), byte, timeout, lineCalls(), taken);
 }
 
-bool isTerminal(QSerialPort& port) { return ::isatty(static_cast<int>(port.handle())) == 1; }
+void switchModemLine(QSerialPort& port, ModemLine line, bool on)
+{
+    lineCalls().modemControl(fileDescriptorOf(port), on ? TIOCMBIS : TIOCMBIC,
+                             line == ModemLine::DTR ? TIOCM_DTR : TIOCM_RTS);
+}
+
+bool isTerminal(QSerialPort& port) { return ::isatty(fileDescriptorOf(port)) == 1; }
 
 bool hasGone(QSerialPort& port)
 {
-    pollfd watch{static_cast<int>(port.handle()), POLLOUT, 0};
+    pollfd watch{fileDescriptorOf(port), POLLOUT, 0};
     return ::poll(&watch, 1, 0) > 0 && (watch.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 

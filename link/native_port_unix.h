@@ -2,14 +2,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <sys/types.h>
 
 #include "link/native_port.h"
 
 namespace vortak::native {
 
-// The system calls that sending one byte makes on a POSIX terminal. Tests
-// replace them to reach what a pseudo-terminal never shows: bytes still
-// queued for the UART, and the drain.
+// The system calls that sending one byte and switching a modem line make on
+// a POSIX terminal. Tests replace them to reach what a pseudo-terminal never
+// shows: bytes still queued for the UART, the drain, an interrupted write and
+// the modem lines.
 class LineCalls {
 public:
     virtual ~LineCalls() = default;
@@ -21,9 +23,21 @@ public:
     virtual int queuedBytes(int fd);
     // Waits for the last byte to leave the UART (tcdrain).
     virtual void drain(int fd);
+    // Raises (TIOCMBIS) or lowers (TIOCMBIC) the modem lines given (TIOCM_DTR,
+    // TIOCM_RTS); a terminal without them refuses, silently.
+    virtual void modemControl(int fd, unsigned long request, int lines);
     // Waits a little before the output queue is looked at again.
     virtual void pause();
 };
+
+// What one write(2) of a byte came to, as LineCalls::write tells it: a write
+// interrupted by a signal, like a full line, took nothing yet.
+int writeOutcome(ssize_t written, int error);
+
+// The calls sendByte and switchModemLine make: the system's own, unless a
+// test has put stand-ins in their place (nullptr puts the system's back).
+LineCalls& lineCalls();
+void replaceLineCalls(LineCalls* standIns);
 
 // sendByte on a file descriptor, through the given calls.
 SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeout,

@@ -99,6 +99,15 @@ SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseco
     return sent;
 }
 
+void switchModemLine(QSerialPort& port, ModemLine line, bool on)
+{
+    if (line == ModemLine::DTR)
+        port.setDataTerminalReady(on);
+    else
+        port.setRequestToSend(on);
+    port.clearError(); // Qt's error is sticky; a failed switch must not fail the next write
+}
+
 bool isTerminal(QSerialPort& port) { return ::GetFileType(handleOf(port)) == FILE_TYPE_CHAR; }
 
 // A removed USB adapter fails every call on its handle. A driver that cannot

@@ -141,16 +141,16 @@ void QtSerialLibrary::TIMEOUTS(std::int16_t milliseconds)
 
 void QtSerialLibrary::TIMEINIT() { native::prepareTimer(); }
 
-void QtSerialLibrary::DTR(std::int16_t on) { switchLine(&QSerialPort::setDataTerminalReady, on); }
-
-void QtSerialLibrary::RTS(std::int16_t on) { switchLine(&QSerialPort::setRequestToSend, on); }
-
-void QtSerialLibrary::switchLine(bool (QSerialPort::*setLine)(bool), std::int16_t on)
+void QtSerialLibrary::DTR(std::int16_t on)
 {
-    if (!port)
-        return;
-    (port.get()->*setLine)(on != 0);
-    port->clearError(); // Qt's error is sticky; a pseudo-terminal has no modem lines
+    if (port)
+        native::switchModemLine(*port, native::ModemLine::DTR, on != 0);
+}
+
+void QtSerialLibrary::RTS(std::int16_t on)
+{
+    if (port)
+        native::switchModemLine(*port, native::ModemLine::RTS, on != 0);
 }
 
 ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)

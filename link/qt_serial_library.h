@@ -64,7 +64,6 @@ private:
     void say(const std::string& note);
     void fail(PortStatus::State state, const std::string& problem);
     void loseThePort(const std::string& reason);
-    void switchLine(bool (QSerialPort::*setLine)(bool), std::int16_t on);
 
     std::ostream& diagnostics;
     std::string programName;

@@ -1,13 +1,19 @@
-// Sending one byte through stand-ins for the system calls, to reach what a
-// pseudo-terminal never shows: bytes still queued for the UART, the drain,
-// and a line that never takes the byte.
+// Sending one byte and switching the modem lines through stand-ins for the
+// system calls, to reach what a pseudo-terminal never shows: bytes still
+// queued for the UART, the drain, an interrupted write, a line that never
+// takes the byte, and DTR and RTS.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <sstream>
 #include <string>
+#include <sys/ioctl.h>
 #include <thread>
 #include <vector>
 
 #include "link/native_port_unix.h"
+#include "link/qt_serial_library.h"
+#include "pseudo_terminal.h"
 
 namespace vortak::native {
 namespace {
@@ -15,23 +21,42 @@ namespace {
 using Calls = std::vector<std::string>;
 using namespace std::chrono_literals;
 
+std::string modemLinesNamed(int lines)
+{
+    std::string named;
+    if (lines & TIOCM_DTR)
+        named += " DTR";
+    if (lines & TIOCM_RTS)
+        named += " RTS";
+    if (lines & ~(TIOCM_DTR | TIOCM_RTS))
+        named += " other";
+    return named;
+}
+
 // A line whose driver reports `queuedFor` bytes in its queue for that many
 // looks after the write, or forever when negative; `takesBytes` false is a
-// line that never takes one.
+// line that never takes one. The first `interruptedWrites` writes are cut
+// short by a signal before they take the byte.
 class FakeLine final : public LineCalls {
 public:
     FakeLine(int queuedFor, bool takesBytes) : queuedFor(queuedFor), takesBytes(takesBytes) {}
 
     int write(int, std::uint8_t byte) override
     {
+        if (interruptedWrites > 0) {
+            --interruptedWrites;
+            calls.push_back("write interrupted");
+            return writeOutcome(-1, EINTR);
+        }
         calls.push_back(takesBytes ? "write " + std::to_string(byte) : "write refused");
         return takesBytes ? 1 : 0;
     }
     bool waitWritable(int, std::chrono::milliseconds timeout) override
     {
         calls.push_back("wait");
-        std::this_thread::sleep_for(timeout);
-        return false;
+        if (!takesBytes)
+            std::this_thread::sleep_for(timeout);
+        return takesBytes;
     }
     int queuedBytes(int) override
     {
@@ -44,9 +69,15 @@ public:
         return 1;
     }
     void drain(int) override { calls.push_back("drain"); }
+    void modemControl(int, unsigned long request, int lines) override
+    {
+        const char* verb = request == TIOCMBIS ? "raise" : request == TIOCMBIC ? "lower" : "other";
+        calls.push_back(verb + modemLinesNamed(lines));
+    }
     void pause() override { std::this_thread::sleep_for(1ms); }
 
     Calls calls;
+    int interruptedWrites = 0;
 
 private:
     int queuedFor;
@@ -95,6 +126,83 @@ TEST(SendingAByte, GivesUpALineThatTakesNothingWithoutFlushing)
     const SendResult sent = sendByteOn(3, 65, 30ms, line);
     EXPECT_EQ(sent.outcome, SendResult::GivenUp);
     EXPECT_EQ(line.calls, (Calls{"write refused", "wait"}));
+}
+
+// A signal arriving during the write (a timer, a resized terminal) takes
+// nothing and breaks nothing: the byte is written again.
+TEST(SendingAByte, WritesAgainAfterAnInterruptedWrite)
+{
+    FakeLine line(0, true);
+    line.interruptedWrites = 1;
+    const SendResult sent = sendByteOn(3, 65, 300ms, line);
+    EXPECT_EQ(sent.outcome, SendResult::Sent) << sent.reason;
+    EXPECT_EQ(line.calls, (Calls{"write interrupted", "wait", "write 65", "drain"}));
+}
+
+TEST(SendingAByte, WriteOutcomeTellsTakenWaitingAndLost)
+{
+    struct Row {
+        const char* shows;
+        ssize_t written;
+        int error;
+        int outcome;
+    };
+    const Row rows[] = {
+        {"byte taken", 1, 0, 1},
+        {"line full", -1, EAGAIN, 0},
+        {"line full, told the other way", -1, EWOULDBLOCK, 0},
+        {"interrupted by a signal", -1, EINTR, 0},
+        {"nothing written, no error", 0, 0, 0},
+        {"adapter unplugged", -1, EIO, -EIO},
+        {"far end hung up", -1, ENXIO, -ENXIO},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        EXPECT_EQ(writeOutcome(row.written, row.error), row.outcome);
+    }
+}
+
+// The system's own calls, where they cannot work: a queue that cannot be
+// looked at holds nothing to wait for, and a write that fails says why.
+TEST(SystemLineCalls, SayNothingQueuedAndTheErrorWhereTheyCannotWork)
+{
+    LineCalls system;
+    EXPECT_EQ(system.queuedBytes(-1), 0);
+    EXPECT_EQ(system.write(-1, 65), -EBADF);
+    EXPECT_EQ(&lineCalls(), &lineCalls());
+}
+
+// Puts stand-ins in the place of the system's calls for one test.
+class StandIns {
+public:
+    explicit StandIns(LineCalls& calls) { replaceLineCalls(&calls); }
+    ~StandIns() { replaceLineCalls(nullptr); }
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
+};
+
+// Boards hang their reset or their power on DTR and RTS, so each switch must
+// reach its own line; a pseudo-terminal has neither, so the switches are
+// watched where they leave for the system.
+TEST(ModemLines, EachSwitchReachesItsOwnLineOnlyWhileAPortIsOpen)
+{
+    PseudoTerminal terminal;
+    std::ostringstream diagnostics;
+    QtSerialLibrary library(diagnostics);
+    FakeLine line(0, true);
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    {
+        StandIns standIns(line);
+        library.DTR(1);
+        library.RTS(1);
+        library.DTR(0);
+        library.RTS(0);
+        library.CLOSECOM();
+        library.DTR(1);
+        library.RTS(1);
+    }
+    EXPECT_EQ(line.calls, (Calls{"raise DTR", "raise RTS", "lower DTR", "lower RTS"}));
+    EXPECT_EQ(diagnostics.str(), "");
 }
 
 } // namespace
