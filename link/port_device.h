@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vortak {
 
@@ -45,5 +46,10 @@ std::string listedPortName(const std::string& systemLocation);
 // it looks at the device only; Windows can tell only by opening the port, and
 // closes it again at once.
 std::string accessProblem(const std::string& portName);
+
+// Linux: as heldPortProblem, with the lock files looked for in the folders
+// given, in that order, rather than in /var/lock and /run/lock.
+std::string heldPortProblem(const std::string& devicePath,
+                            const std::vector<std::string>& lockFolders);
 
 } // namespace vortak

@@ -179,8 +179,14 @@ std::string stableNameFor(const std::string& devicePath)
 
 std::string heldPortProblem(const std::string& devicePath)
 {
-    for (const char* folder : {"/var/lock", "/run/lock"}) {
-        const std::string lockFile = std::string(folder) + "/" + lockFileName(devicePath);
+    return heldPortProblem(devicePath, {"/var/lock", "/run/lock"});
+}
+
+std::string heldPortProblem(const std::string& devicePath,
+                            const std::vector<std::string>& lockFolders)
+{
+    for (const std::string& folder : lockFolders) {
+        const std::string lockFile = folder + "/" + lockFileName(devicePath);
         std::ifstream lock(lockFile);
         long pid = 0;
         if (lock && !(lock >> pid))

@@ -11,14 +11,23 @@ namespace {
 
 std::string usbIdOf(const QSerialPortInfo& info)
 {
-    if (!info.hasVendorIdentifier() || !info.hasProductIdentifier())
-        return {};
-    char id[16];
-    std::snprintf(id, sizeof id, "%04x:%04x", info.vendorIdentifier(), info.productIdentifier());
-    return id;
+    const auto known = [](bool has, std::uint16_t id) {
+        return has ? std::optional<std::uint16_t>(id) : std::nullopt;
+    };
+    return usbIdText(known(info.hasVendorIdentifier(), info.vendorIdentifier()),
+                     known(info.hasProductIdentifier(), info.productIdentifier()));
 }
 
 } // namespace
+
+std::string usbIdText(std::optional<std::uint16_t> vendor, std::optional<std::uint16_t> product)
+{
+    if (!vendor || !product)
+        return {};
+    char id[16];
+    std::snprintf(id, sizeof id, "%04x:%04x", unsigned{*vendor}, unsigned{*product});
+    return id;
+}
 
 std::vector<PresentPort> presentPorts()
 {

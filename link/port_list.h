@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,5 +17,9 @@ struct PresentPort {
 };
 
 std::vector<PresentPort> presentPorts();
+
+// "0403:6001": the vendor and product ids as lsusb writes them, four
+// lower-case hexadecimal digits each; empty unless both are known.
+std::string usbIdText(std::optional<std::uint16_t> vendor, std::optional<std::uint16_t> product);
 
 } // namespace vortak

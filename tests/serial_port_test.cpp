@@ -202,10 +202,30 @@ TEST_F(SerialPortTest, UnprivilegedUserMeetsPermissionsAndTheLock)
     }
     [[maybe_unused]] const int restored =
         ::chown(terminal.path.c_str(), before.st_uid, before.st_gid);
+
+    // The port is opened for writing only: write access is what counts.
+    struct Access {
+        const char* shows;
+        mode_t mode;
+        bool opens;
+    };
+    for (const Access row :
+         {Access{"read access only", 0444, false}, Access{"write access only", 0222, true}}) {
+        SCOPED_TRACE(row.shows);
+        ::chmod(terminal.path.c_str(), row.mode);
+        const ProbeResult tried = openAsUnprivilegedUser(terminal.description());
+        EXPECT_EQ(tried.opened, row.opens) << tried.diagnostics;
+        if (!row.opens) {
+            EXPECT_NE(tried.diagnostics.find("permission denied"), std::string::npos)
+                << tried.diagnostics;
+        }
+    }
 }
 
 // A lock file that another user's instance left behind when it was killed:
-// the sticky lock folder keeps anyone else from removing it.
+// the sticky lock folder keeps anyone else from removing it. How a lock file
+// is read is tested without root too, in HeldPortTest; this is the whole way
+// from a refused opening to the message.
 TEST_F(SerialPortTest, StaleLockOfAnotherUserIsNamedWithItsPath)
 {
     if (geteuid() != 0)
@@ -401,6 +421,7 @@ TEST_F(SerialPortTest, PortNameMayHoldColonsAndMessagesNameTheDeviceOpened)
 TEST(PortNames, LeadToTheirDevicesOrSayWhyNot)
 {
     ::unsetenv("VORTAK_COM3");
+    ::setenv("VORTAK_COM5", "", 1);
     ::setenv("VORTAK_COM8", "pts/3", 1);
     ::setenv("VORTAK_COM9", "/dev/ttyUSB0", 1);
     struct Row {
@@ -411,7 +432,10 @@ TEST(PortNames, LeadToTheirDevicesOrSayWhyNot)
     const Row rows[] = {
         {"3", "/dev/ttyS2", ""},
         {"9", "/dev/ttyUSB0", ""},
+        {"5", "/dev/ttyS4", ""}, // an empty VORTAK_COM5 is as good as none
         {"ttyUSB0", "/dev/ttyUSB0", ""},
+        {"serial/by-id/usb-FTDI", "/dev/serial/by-id/usb-FTDI", ""},
+        {"pts/3", "/dev/pts/3", ""},
         {"/dev/serial/by-id/usb-FTDI", "/dev/serial/by-id/usb-FTDI", ""},
         {"8", "", "VORTAK_COM8 must name a device by its absolute path"},
         {"0", "", "no such port"},
@@ -426,6 +450,7 @@ TEST(PortNames, LeadToTheirDevicesOrSayWhyNot)
         EXPECT_NE(found.problem.find(row.problem), std::string::npos) << found.problem;
         EXPECT_EQ(found.problem.empty(), row.problem.empty()) << found.problem;
     }
+    ::unsetenv("VORTAK_COM5");
     ::unsetenv("VORTAK_COM8");
     ::unsetenv("VORTAK_COM9");
 }
