@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include "non_terminal_device.h"
 #include "pseudo_terminal.h"
 #include "version.h"
 
@@ -82,11 +83,6 @@ const UsageRow usageRows[] = {
      1,
      "",
      "vortak-cli: /nonexistent/vortak-board: no such device"},
-    {"a port that is not a terminal",
-     {"set", "8000", "--port", "/dev/null"},
-     1,
-     "",
-     "vortak-cli: /dev/null: not a serial port"},
     {"an unknown option", {"plan", "--bogus", "8000"}, 2, "", "Unknown option 'bogus'"},
     {"an unknown command", {"frobnicate"}, 2, "", usageLine},
     {"no command", {}, 2, "", "no command given"},
@@ -115,6 +111,17 @@ TEST(CommandLine, AnswersEachUsageWithItsOutputAndExitStatus)
             EXPECT_TRUE(done.err.contains(usageLine)) << done.err.toStdString();
         }
     }
+}
+
+TEST(CommandLine, RefusesAPortThatIsNoTerminal)
+{
+    const vortak::NonTerminalDevice nonTerminal;
+    const QString device = QString::fromStdString(nonTerminal.path);
+    const Finished done = cli({"set", "8000", "--port", device});
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_TRUE(done.err.contains("vortak: " + device + ": not a serial port"))
+        << done.err.toStdString();
+    EXPECT_EQ(done.out, "");
 }
 
 // The board simulator in the background, as a board on a serial port.

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "link/qt_serial_library.h"
+#include "non_terminal_device.h"
 #include "pseudo_terminal.h"
 #include "recording_library.h"
 #include "ui/form1.h"
@@ -185,16 +186,17 @@ TEST_F(Form1PortTest, PortLineFollowsOpenLostFailedAndReopened)
 
 TEST_F(Form1PortTest, EachFailedOpeningsBoxGivesItsReason)
 {
-    QtSerialLibrary holder(diagnostics);
     PseudoTerminal held;
+    QtSerialLibrary holder(diagnostics);
     ASSERT_NE(holder.OPENCOM(held.description()), 0);
+    const NonTerminalDevice nonTerminal;
     struct Row {
         std::string name;
         std::string reason;
     };
     const Row rows[] = {
         {"/nonexistent/vortak-board", "/nonexistent/vortak-board: no such device"},
-        {"/dev/null", "/dev/null: not a serial port"},
+        {nonTerminal.path, nonTerminal.path + ": not a serial port"},
         {held.path, held.path + ": in use by another program"},
         {"ttyS0\nx", "the port name holds a control character"},
     };

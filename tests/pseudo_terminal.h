@@ -27,12 +27,11 @@ public:
             throw std::runtime_error("no pseudo-terminal");
         path = name;
     }
-    ~PseudoTerminal()
-    {
-        hangUp();
-        if (device >= 0)
-            close(device);
-    }
+    // The device end stays open until the test program ends: while it is
+    // open the system gives its number to no other pseudo-terminal, so that a
+    // test run beside this one is never handed a device whose lock file this
+    // program's serial library has yet to remove.
+    ~PseudoTerminal() { hangUp(); }
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 

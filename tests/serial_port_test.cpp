@@ -12,6 +12,7 @@
 #include "link/device_commands.h"
 #include "link/port_device.h"
 #include "link/qt_serial_library.h"
+#include "non_terminal_device.h"
 #include "pseudo_terminal.h"
 #include "timed_library.h"
 #include "tools/simulator/frame_decoder.h"
@@ -77,6 +78,7 @@ TEST_F(SerialPortTest, RefusesWhatIsNoSerialPortAndLeavesNoPortOpen)
     const fs::path file = scratch / "settings.txt";
     std::ofstream(file) << "keep me";
     const fs::path missing = scratch / "missing";
+    const NonTerminalDevice nonTerminal;
 
     struct Row {
         std::string shows;
@@ -87,7 +89,8 @@ TEST_F(SerialPortTest, RefusesWhatIsNoSerialPortAndLeavesNoPortOpen)
         {"plain file", "COM" + file.string() + ":9600,N,8,2", "not a serial port"},
         {"missing path", "COM" + missing.string() + ":9600,N,8,2", "no such device"},
         {"directory", "COM" + scratch.string() + ":9600,N,8,2", "not a serial port"},
-        {"character device that is no terminal", "COM/dev/null:9600,N,8,2", "not a serial port"},
+        {"character device that is no terminal", "COM" + nonTerminal.path + ":9600,N,8,2",
+         "not a serial port"},
         {"empty COMx box", "COM:9600,N,8,2", "not a port description"},
         {"COM0", "COM0:9600,N,8,2", "no such port"},
         {"settings cut short", "COM1:9600,N,8", "not a port description"},
