@@ -1,7 +1,9 @@
 #!/bin/sh
-# The window's own options: --help and --version print and exit without a
-# display, and without one the window says how to run it; --port opens that port at start in place of COM1, with Qt's own
-# -platform option given beside it.
+# The window's own options: --help, --help-all and --version print and exit
+# without a display, and without one the window says how to run it; bad
+# usage, such as a port named without --port, is refused with exit status 2
+# before any port opens; --port opens that port at start in place of COM1,
+# with Qt's own -platform option given beside it.
 #   tests/window_options_test.sh <build dir> <version>
 set -eu
 build=$1
@@ -29,6 +31,8 @@ unset DISPLAY WAYLAND_DISPLAY
 grep -q "^Usage: vortak \[options\]" "$log" || fail "--help printed no usage"
 grep -q -- "--port <PORT>" "$log" || fail "--help does not name --port"
 [ "$("$build/app/vortak" --version 2>&1)" = "vortak $version" ] || fail "--version is not $version"
+"$build/app/vortak" --help-all >"$log" 2>&1 || fail "--help-all failed"
+grep -q -- "--port <PORT>" "$log" || fail "--help-all does not name --port"
 status=0
 env -u QT_QPA_PLATFORM "$build/app/vortak" >"$log" 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "without a display the window ended with $status, not 1"
@@ -36,8 +40,23 @@ env -u QT_QPA_PLATFORM "$build/app/vortak" >"$log" 2>&1 || status=$?
     fail "without a display the window did not say in one line how to run it"
 
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
-export VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2
 lock=$(lock_file_of "$SIMULATOR_DEVICE")
+
+# Refused, with the usage, before COM1 (the simulator) is opened.
+refused() {
+    status=0
+    VORTAK_COM1=$SIMULATOR_DEVICE timeout 10 "$build/app/vortak" "$@" -platform offscreen \
+        >"$log" 2>&1 || status=$?
+    [ $status -eq 2 ] || fail "vortak $* ended with status $status, not 2"
+    grep -q "^usage: vortak \[--port PORT\]" "$log" || fail "vortak $* printed no usage"
+    [ ! -e "$lock" ] || fail "vortak $* opened COM1"
+}
+refused /dev/ttyUSB0
+grep -q "^vortak: unexpected argument" "$log" || fail "a stray argument is not named as such"
+refused --bogus
+refused --port
+
+export VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2
 "$build/app/vortak" --port "$SIMULATOR_DEVICE" -platform offscreen 2>"$log" &
 pid=$!
 await test -e "$lock" || fail "--port did not open $SIMULATOR_DEVICE"
@@ -47,4 +66,5 @@ kill -0 "$pid" || fail "the window ended"
 kill "$pid" && wait "$pid" || true
 pid=""
 fail_on_sanitizer_report "$log"
-echo "--help and --version print without a display; --port opened $SIMULATOR_DEVICE at start"
+echo "--help, --help-all and --version print without a display; bad usage is refused;" \
+    "--port opened $SIMULATOR_DEVICE at start"
