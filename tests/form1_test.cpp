@@ -220,6 +220,7 @@ TEST_F(Form1Test, TabWalksTheFocusOrder)
         window.HScroll1, window.Text1,    window.Text2,   window.Text3,   window.Text4,
         window.Command1, window.Command2, window.Text13,  window.Option5, window.Option4,
         window.Option3,  window.Option1,  window.Option2,
+        window.HScroll1, // and round again: the status lines take no Tab stop
     };
     const QWidget* control = window.HScroll1;
     for (const QWidget* next : expected) {

@@ -1,0 +1,143 @@
+// The window's port controls as a user meets them: the port line in each
+// state of the port and with long names, the COMx box opening nothing until
+// asked, and the port names it offers once entered.
+#include <QCompleter>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "link/port_list.h"
+#include "recording_library.h"
+#include "ui/form1.h"
+#include "ui/status_lines.h"
+
+namespace vortak {
+namespace {
+
+using State = PortStatus::State;
+
+TEST(PortLine, SaysEachStateOfThePort)
+{
+    struct Row {
+        const char* shows;
+        PortStatus status;
+        std::string name; // the part shortened when the line is too long
+        std::string line;
+    };
+    const Row rows[] = {
+        {"none open, also after a failed opening",
+         {State::None, "COM1", "/dev/ttyS0", "no such device"},
+         "",
+         "No port open"},
+        {"open, with the device it leads to",
+         {State::Open, "COM1", "/dev/ttyUSB0", ""},
+         "COM1 /dev/ttyUSB0",
+         "Port COM1 /dev/ttyUSB0"},
+        {"open, named by the device's own path",
+         {State::Open, "/dev/ttyUSB0", "/dev/ttyUSB0", ""},
+         "/dev/ttyUSB0",
+         "Port /dev/ttyUSB0"},
+        {"open, device not known", {State::Open, "COM3", "", ""}, "COM3", "Port COM3"},
+        {"stalled",
+         {State::Stalled, "COM10", "/dev/ttyUSB0", "stalled: ..."},
+         "COM10 /dev/ttyUSB0",
+         "Port COM10 /dev/ttyUSB0 stalled: the last frame was cut short"},
+        {"lost",
+         {State::Lost, "COM1", "/dev/ttyS0", "lost (...)"},
+         "COM1 /dev/ttyS0",
+         "Port COM1 /dev/ttyS0 lost: nothing is sent until a port option opens a port"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        const PortLineText line = portLine(row.status);
+        EXPECT_EQ(line.name, row.name);
+        EXPECT_EQ(line.before + line.name + line.after, row.line);
+    }
+}
+
+class Form1PortControlsTest : public ::testing::Test {
+protected:
+    bool anyPortOpened() const
+    {
+        return std::any_of(library.calls.begin(), library.calls.end(),
+                           [](const std::string& call) { return call.starts_with("OPENCOM"); });
+    }
+
+    RecordingLibrary library;
+    Form1 window{library, library};
+};
+
+// The name is shortened in the middle; what the state says stays whole.
+TEST_F(Form1PortControlsTest, LongNameOfALostPortLeavesItsStateWhole)
+{
+    const std::string longName =
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-" + std::string(40, 'x');
+    library.status = {State::Lost, longName, "/dev/ttyUSB0", "lost (the device went away)"};
+    window.HScroll1->setValue(401); // any event that shows the port's state
+    const QString shown = window.PortLine->text();
+    EXPECT_LE(window.PortLine->fontMetrics().horizontalAdvance(shown), window.PortLine->width())
+        << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith("Port /dev/serial/")) << shown.toStdString();
+    EXPECT_TRUE(
+        shown.endsWith("/dev/ttyUSB0 lost: nothing is sent until a port option opens a port"))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString(); // …
+    EXPECT_TRUE(window.PortLine->toolTip().contains(QString::fromStdString(longName)));
+}
+
+// Only Enter in the box or a click on COMx opens its port: not leaving the
+// box half typed, by Tab or by a click elsewhere. (The name is one that no
+// present port's name holds, so that no completion pops up.)
+TEST_F(Form1PortControlsTest, LeavingTheComxBoxOpensNothing)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Text13->setFocus();
+    window.Text13->selectAll();
+    QTest::keyClicks(window.Text13, "vortak-bo");
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_FALSE(window.Text13->hasFocus());
+
+    window.Text13->setFocus();
+    QTest::keyClicks(window.Text13, "ard");
+    QTest::mouseClick(window.Text4, Qt::LeftButton);
+    EXPECT_TRUE(window.Text4->hasFocus());
+
+    EXPECT_FALSE(anyPortOpened()) << library.calls.front();
+    EXPECT_FALSE(window.Option5->isChecked());
+    EXPECT_EQ(window.Text13->text(), "vortak-board");
+}
+
+QStringList completionsFor(QCompleter* completer, const QString& typed)
+{
+    completer->setCompletionPrefix(typed);
+    QStringList offered;
+    for (int row = 0; completer->setCurrentRow(row); ++row)
+        offered << completer->currentCompletion();
+    return offered;
+}
+
+// The box offers the ports present on this machine, matching what is typed
+// anywhere in a name: "USB0" finds /dev/ttyUSB0.
+TEST_F(Form1PortControlsTest, ComxBoxOffersThePresentPortsByAnyPartOfTheirNames)
+{
+    QCompleter* completer = window.Text13->completer();
+    ASSERT_NE(completer, nullptr);
+    QStringList expected;
+    for (const PresentPort& present : presentPorts()) {
+        expected << QString::fromStdString(present.device);
+        if (!present.stableName.empty())
+            expected << QString::fromStdString(present.stableName);
+    }
+    EXPECT_EQ(completionsFor(completer, ""), expected);
+    for (const QString& name : expected)
+        EXPECT_TRUE(completionsFor(completer, name.right(3)).contains(name)) << name.toStdString();
+    EXPECT_EQ(completer->filterMode(), Qt::MatchContains);
+}
+
+} // namespace
+} // namespace vortak
