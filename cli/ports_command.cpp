@@ -2,26 +2,19 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/port_rows.h"
 #include "cli/usage.h"
 #include "link/port_list.h"
 
 namespace vortak::cli {
 
-namespace {
-
-std::string orDash(const std::string& text) { return text.empty() ? "-" : text; }
-
-} // namespace
-
 int ports(const QStringList& arguments)
 {
     if (!arguments.isEmpty())
         return refuse("ports takes no arguments");
-    std::cout << "device\tby-id\tdescription\tusb\taccess\n";
+    std::cout << portsHeader() << "\n";
     for (const PresentPort& present : presentPorts())
-        std::cout << present.device << "\t" << orDash(present.stableName) << "\t"
-                  << orDash(present.description) << "\t" << orDash(present.usbId) << "\t"
-                  << (present.problem.empty() ? "yes" : present.problem) << "\n";
+        std::cout << portRow(present) << "\n";
     return done;
 }
 

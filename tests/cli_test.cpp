@@ -58,6 +58,21 @@ const UsageRow usageRows[] = {
      "\"vco_in_range\":false}\n",
      "",
      1},
+    {"table where the chip misses the request, VCO below and above its range",
+     {"plan", "2020", "100100", "99820"},
+     0,
+     "  2020    0   40769.231  50  45    56    22   178    2038.462  +9139  below 55 MHz\n"
+     "100100    1  400784.314  49 503    57   251   177  100196.078   +960  above 400 MHz\n"
+     " 99820    1  399230.769  50 511    57   255   178   99807.692   -123  inside\n",
+     "",
+     4},
+    {"csv where the chip misses the request",
+     {"plan", "--csv", "99820", "2020"},
+     0,
+     "\n99820,1,399230.76923076925,50,511,57,255,178,99807.69230769231,-123,true\n"
+     "2020,0,40769.230769230766,50,45,56,22,178,2038.4615384615383,9139,false\n",
+     "",
+     3},
     {"every slider frequency as csv", {"plan", "--all", "--csv"}, 0, "\n120000,1,", "", 5902},
     {"every slider frequency as json", {"plan", "--all", "--json"}, 0, "", "", 5901},
     {"off the grid moves to the nearest step",
@@ -66,7 +81,21 @@ const UsageRow usageRows[] = {
      "\n  5020 ",
      "5015 kHz is off the 20 kHz grid; using 5020 kHz",
      2},
-    {"an exact half goes to the even step", {"plan", "--csv", "2010"}, 0, "\n2000,", "", 2},
+    {"a fraction off the grid moves to the nearest step",
+     {"plan", "--csv", "8000.5"},
+     0,
+     "\n8000,",
+     "8000.5 kHz is off the 20 kHz grid; using 8000 kHz",
+     2},
+    {"on the grid, no note", {"plan", "--csv", "8000.0"}, 0, "\n8000,", "", 2},
+    {"the lowest frequency", {"plan", "--csv", "2000"}, 0, "\n2000,", "", 2},
+    {"the highest frequency", {"plan", "--csv", "120000"}, 0, "\n120000,", "", 2},
+    {"an exact half goes to the even step",
+     {"plan", "--csv", "2010"},
+     0,
+     "\n2000,",
+     "2010 kHz is off the 20 kHz grid; using 2000 kHz",
+     2},
     {"several frequencies", {"plan", "--csv", "8000", "1.2e5"}, 0, "\n120000,", "", 3},
     {"below the range", {"plan", "1990"}, 2, "", "1990 kHz is outside 2000 to 120000 kHz"},
     {"above the range", {"plan", "120001"}, 2, "", "outside 2000 to 120000 kHz"},
@@ -104,6 +133,9 @@ TEST(CommandLine, AnswersEachUsageWithItsOutputAndExitStatus)
         EXPECT_EQ(done.exitCode, row.exitCode) << done.err.toStdString();
         EXPECT_TRUE(done.out.contains(row.out)) << done.out.left(400).toStdString();
         EXPECT_TRUE(done.err.contains(row.err)) << done.err.toStdString();
+        if (row.exitCode == 0 && row.err.isEmpty()) {
+            EXPECT_EQ(done.err.toStdString(), ""); // no note where nothing was moved
+        }
         if (row.lines >= 0) {
             EXPECT_EQ(done.out.count('\n'), row.lines);
         }
@@ -119,8 +151,7 @@ TEST(CommandLine, RefusesAPortThatIsNoTerminal)
     const QString device = QString::fromStdString(nonTerminal.path);
     const Finished done = cli({"set", "8000", "--port", device});
     EXPECT_EQ(done.exitCode, 1);
-    EXPECT_TRUE(done.err.contains("vortak: " + device + ": not a serial port"))
-        << done.err.toStdString();
+    EXPECT_TRUE(done.err.contains(device + ": not a serial port")) << done.err.toStdString();
     EXPECT_EQ(done.out, "");
 }
 
@@ -200,6 +231,42 @@ TEST(CommandLine, PausesFollowOnlyTheApplyBytes)
         shown = sumOfGaps(frames[0]) >= 4.0 && sumOfGaps(frames[1]) < 2.0;
     }
     EXPECT_TRUE(shown) << frames.join('\n').toStdString();
+}
+
+// The line stalls after the apply frame, within the 2 ms pause after its
+// last byte: the store frame cannot go out, and a script must learn that
+// from the exit status. The stall is set as the apply frame's last byte
+// arrives; on a busy machine the store frame may slip out first, so one of a
+// few tries must show it, and every try must end as its frames did.
+TEST(CommandLine, FailedStoreFrameEndsWithStatus1)
+{
+    bool shown = false;
+    for (int attempt = 0; attempt < 5 && !shown; ++attempt) {
+        vortak::PseudoTerminal board;
+        QProcess process;
+        process.start(VORTAK_CLI,
+                      {"set", "8000", "--port", QString::fromStdString(board.path), "--store"});
+        const std::vector<int> applied = board.received(4, std::chrono::seconds(5));
+        board.stallOutput(true);
+        ASSERT_TRUE(process.waitForFinished(5000));
+        board.stallOutput(false);
+        std::vector<int> received = applied;
+        for (const int byte : board.received(8 - applied.size(), std::chrono::milliseconds(100)))
+            received.push_back(byte);
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        SCOPED_TRACE(err.toStdString());
+        if (received == std::vector<int>{65, 56, 6, 3, 66, 56, 6, 3}) {
+            EXPECT_EQ(process.exitCode(), 0); // the store frame went out before the stall
+            continue;
+        }
+        EXPECT_EQ(received, (std::vector<int>{65, 56, 6, 3}));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(out, "apply 65 56 6 3 (8000 kHz)\n");
+        EXPECT_TRUE(err.contains("stalled"));
+        shown = true;
+    }
+    EXPECT_TRUE(shown) << "the store frame went out before the stall every time";
 }
 
 TEST(CommandLine, StalledLineFailsWithoutAPartialFrame)

@@ -1,6 +1,6 @@
-// What the serial layer tells about ports without opening them: the USB ids
-// the ports command lists, and why a held port is held, read from lock files
-// in a folder of the test's own, so that no privilege is needed.
+// What the serial layer tells about ports without opening them: the rows and
+// USB ids the ports command lists, and why a held port is held, read from
+// lock files in a folder of the test's own, so that no privilege is needed.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cli/port_rows.h"
 #include "link/port_device.h"
 #include "link/port_list.h"
 
@@ -37,6 +38,32 @@ TEST(UsbIds, AreWrittenAsLsusbWritesThem)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
         EXPECT_EQ(usbIdText(row.vendor, row.product), row.text);
+    }
+}
+
+TEST(PortsList, RowsTellWhatIsKnownAndWhetherThisUserMayOpenThePort)
+{
+    struct Row {
+        const char* shows;
+        PresentPort port;
+        const char* line;
+    };
+    const Row rows[] = {
+        {"USB adapter this user may open",
+         {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI-if00", "FT232R USB UART", "0403:6001", ""},
+         "/dev/ttyUSB0\t/dev/serial/by-id/usb-FTDI-if00\tFT232R USB UART\t0403:6001\tyes"},
+        {"built-in port, nothing known but the device",
+         {"/dev/ttyS0", "", "", "", ""},
+         "/dev/ttyS0\t-\t-\t-\tyes"},
+        {"access denied, with the reason",
+         {"/dev/ttyACM0", "", "", "2341:0043",
+          "permission denied; is the user in the dialout group?"},
+         "/dev/ttyACM0\t-\t-\t2341:0043\tpermission denied; is the user in the dialout group?"},
+    };
+    EXPECT_EQ(cli::portsHeader(), "device\tby-id\tdescription\tusb\taccess");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        EXPECT_EQ(cli::portRow(row.port), row.line);
     }
 }
 
