@@ -155,6 +155,16 @@ TEST(CommandLine, RefusesAPortThatIsNoTerminal)
     EXPECT_EQ(done.out, "");
 }
 
+// Scripts start the simulator as test equipment and read its exit status.
+TEST(BoardSimulator, AnswersHelpAndRefusesBadUsage)
+{
+    const Finished help = run(VORTAK_SIM, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("usage: vortak-sim")) << help.out.toStdString();
+    EXPECT_EQ(run(VORTAK_SIM, {"--bogus"}).exitCode, 2);
+    EXPECT_EQ(run(VORTAK_SIM, {"--path-file"}).exitCode, 2);
+}
+
 // The board simulator in the background, as a board on a serial port.
 class Simulator {
 public:
