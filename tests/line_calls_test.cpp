@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sstream>
 #include <string>
 #include <sys/ioctl.h>
@@ -170,6 +173,38 @@ TEST(SystemLineCalls, SayNothingQueuedAndTheErrorWhereTheyCannotWork)
     EXPECT_EQ(system.queuedBytes(-1), 0);
     EXPECT_EQ(system.write(-1, 65), -EBADF);
     EXPECT_EQ(&lineCalls(), &lineCalls());
+}
+
+void noteSignal(int) {}
+
+// A signal (vortak-cli's Ctrl-C, held until the frame is whole) arriving
+// while the line is waited for cuts the wait short; the wait goes on, and a
+// line that can take the byte again before the time-out does.
+TEST(SystemLineCalls, WaitForTheLineOutlastsASignal)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
+    char filler[4096] = {};
+    while (::write(pipeEnds[1], filler, sizeof filler) > 0) {
+    }
+    struct sigaction action {};
+    action.sa_handler = noteSignal; // no SA_RESTART: the poll returns EINTR
+    struct sigaction before {};
+    ::sigaction(SIGUSR1, &action, &before);
+    const pthread_t waiting = ::pthread_self();
+    std::thread farEnd([&] {
+        std::this_thread::sleep_for(20ms);
+        ::pthread_kill(waiting, SIGUSR1);
+        std::this_thread::sleep_for(30ms);
+        while (::read(pipeEnds[0], filler, sizeof filler) > 0) {
+        }
+    });
+    LineCalls system;
+    EXPECT_TRUE(system.waitWritable(pipeEnds[1], 2000ms));
+    farEnd.join();
+    ::sigaction(SIGUSR1, &before, nullptr);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
 }
 
 // Puts stand-ins in the place of the system's calls for one test.
