@@ -161,8 +161,14 @@ TEST(BoardSimulator, AnswersHelpAndRefusesBadUsage)
     const Finished help = run(VORTAK_SIM, {"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.startsWith("usage: vortak-sim")) << help.out.toStdString();
-    EXPECT_EQ(run(VORTAK_SIM, {"--bogus"}).exitCode, 2);
+    const Finished bogus = run(VORTAK_SIM, {"--bogus"});
+    EXPECT_EQ(bogus.exitCode, 2);
+    EXPECT_TRUE(bogus.err.contains("usage: vortak-sim")) << bogus.err.toStdString();
     EXPECT_EQ(run(VORTAK_SIM, {"--path-file"}).exitCode, 2);
+    const Finished unwritable = run(VORTAK_SIM, {"--path-file", "/nonexistent/vortak/device"});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_TRUE(unwritable.err.contains("cannot write /nonexistent/vortak/device"))
+        << unwritable.err.toStdString();
 }
 
 // The board simulator in the background, as a board on a serial port.
