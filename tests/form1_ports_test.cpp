@@ -121,10 +121,13 @@ QStringList completionsFor(QCompleter* completer, const QString& typed)
     return offered;
 }
 
-// The box offers the ports present on this machine, matching what is typed
-// anywhere in a name: "USB0" finds /dev/ttyUSB0.
+// Once entered, the box offers the ports present on this machine, matching
+// what is typed anywhere in a name: "USB0" finds /dev/ttyUSB0.
 TEST_F(Form1PortControlsTest, ComxBoxOffersThePresentPortsByAnyPartOfTheirNames)
 {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Text13->setFocus();
     QCompleter* completer = window.Text13->completer();
     ASSERT_NE(completer, nullptr);
     QStringList expected;
