@@ -89,6 +89,20 @@ TEST_F(Form1PortControlsTest, LongNameOfALostPortLeavesItsStateWhole)
     EXPECT_TRUE(window.PortLine->toolTip().contains(QString::fromStdString(longName)));
 }
 
+// A board unplugged while nothing is sent is noticed within a second; the
+// window looks at the port about twice a second, not on every turn of its
+// event loop, so that it costs no processor time while idle.
+TEST_F(Form1PortControlsTest, LooksAtThePortAboutTwiceASecond)
+{
+    library.openable = {"COM1:9600,N,8,2"};
+    window.load();
+    const int checksAtStart = library.portChecks;
+    QTest::qWait(1200);
+    const int checks = library.portChecks - checksAtStart;
+    EXPECT_GE(checks, 1);
+    EXPECT_LE(checks, 4);
+}
+
 // Only Enter in the box or a click on COMx opens its port: not leaving the
 // box half typed, by Tab or by a click elsewhere. (The name is one that no
 // present port's name holds, so that no completion pops up.)

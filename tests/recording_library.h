@@ -51,7 +51,11 @@ public:
     {
         record("DELAY " + std::to_string(static_cast<int>(milliseconds)));
     }
-    PortStatus checkPort() override { return status; }
+    PortStatus checkPort() override
+    {
+        ++portChecks;
+        return status;
+    }
     void show(std::string_view text, std::string_view reason) override
     {
         record("message " + std::string(text));
@@ -59,6 +63,7 @@ public:
     }
 
     int giveUpAtByte = 0; // the n-th byte sent is given up; 0: none is
+    int portChecks = 0;   // calls of checkPort
     PortStatus status;
     std::vector<std::string> reasons; // the informative text of each message
 
