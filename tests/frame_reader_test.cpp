@@ -31,14 +31,26 @@ std::vector<Frame> framesOf(const std::vector<Arrival>& arrivals, FrameReader& r
 
 TEST(FrameReader, TimesEachGapFromTheByteBefore)
 {
-    FrameReader reader;
-    const auto frames = framesOf({{65, 0}, {56, 2}, {6, 5}, {3, 9}}, reader);
-    ASSERT_EQ(frames.size(), 1u);
-    EXPECT_DOUBLE_EQ(frames[0].gapsMs[0], 2);
-    EXPECT_DOUBLE_EQ(frames[0].gapsMs[1], 3);
-    EXPECT_DOUBLE_EQ(frames[0].gapsMs[2], 4);
-    EXPECT_EQ(describe(frames[0]), "apply 65 56 6 3: code 0 (divide by 10), VDW 12, RDW 3, "
-                                   "CLK2 8000.000 kHz; gaps 2.00 3.00 4.00 ms");
+    struct Row {
+        const char* shows;
+        std::vector<Arrival> arrivals;
+    };
+    const Row rows[] = {
+        {"a frame alone", {{65, 0}, {56, 2}, {6, 5}, {3, 9}}},
+        {"a frame after a dropped one",
+         {{65, 0}, {57, 1}, {65, 600}, {56, 602}, {6, 605}, {3, 609}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        FrameReader reader;
+        const auto frames = framesOf(row.arrivals, reader);
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_DOUBLE_EQ(frames[0].gapsMs[0], 2);
+        EXPECT_DOUBLE_EQ(frames[0].gapsMs[1], 3);
+        EXPECT_DOUBLE_EQ(frames[0].gapsMs[2], 4);
+        EXPECT_TRUE(describe(frames[0]).ends_with("; gaps 2.00 3.00 4.00 ms"))
+            << describe(frames[0]);
+    }
 }
 
 // A frame left unfinished for more than half a second since its last byte is

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <future>
+#include <memory>
+#include <optional>
 #include <pthread.h>
 #include <sstream>
 #include <string>
@@ -177,34 +180,46 @@ TEST(SystemLineCalls, SayNothingQueuedAndTheErrorWhereTheyCannotWork)
 
 void noteSignal(int) {}
 
-// A signal (vortak-cli's Ctrl-C, held until the frame is whole) arriving
-// while the line is waited for cuts the wait short; the wait goes on, and a
-// line that can take the byte again before the time-out does.
-TEST(SystemLineCalls, WaitForTheLineOutlastsASignal)
+// Waits for a full pipe with the system's own call, in a thread of its own
+// that a signal interrupts after 20 ms; 30 ms later the far end drains the
+// pipe if it is to come back. Empty when the wait has not ended within 2 s.
+std::optional<bool> waitInterruptedBySignal(bool farEndComesBack, std::chrono::milliseconds timeout)
 {
     int pipeEnds[2];
-    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK), 0);
-    char filler[4096] = {};
+    if (::pipe2(pipeEnds, O_NONBLOCK) != 0)
+        return std::nullopt;
+    static char filler[4096] = {};
     while (::write(pipeEnds[1], filler, sizeof filler) > 0) {
     }
     struct sigaction action {};
     action.sa_handler = noteSignal; // no SA_RESTART: the poll returns EINTR
-    struct sigaction before {};
-    ::sigaction(SIGUSR1, &action, &before);
-    const pthread_t waiting = ::pthread_self();
-    std::thread farEnd([&] {
-        std::this_thread::sleep_for(20ms);
-        ::pthread_kill(waiting, SIGUSR1);
-        std::this_thread::sleep_for(30ms);
+    ::sigaction(SIGUSR1, &action, nullptr);
+    auto waited = std::make_shared<std::promise<bool>>();
+    std::future<bool> done = waited->get_future();
+    std::thread waiting([=] { waited->set_value(LineCalls().waitWritable(pipeEnds[1], timeout)); });
+    std::this_thread::sleep_for(20ms);
+    ::pthread_kill(waiting.native_handle(), SIGUSR1);
+    std::this_thread::sleep_for(30ms);
+    if (farEndComesBack)
         while (::read(pipeEnds[0], filler, sizeof filler) > 0) {
         }
-    });
-    LineCalls system;
-    EXPECT_TRUE(system.waitWritable(pipeEnds[1], 2000ms));
-    farEnd.join();
-    ::sigaction(SIGUSR1, &before, nullptr);
+    if (done.wait_for(2s) != std::future_status::ready) {
+        waiting.detach(); // still waiting: it keeps the pipe, and the test fails
+        return std::nullopt;
+    }
+    waiting.join();
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
+    return done.get();
+}
+
+// A signal (vortak-cli's Ctrl-C, held until the frame is whole) arriving
+// while the line is waited for cuts the wait short; the wait goes on, to the
+// line coming back or to the end of its time-out.
+TEST(SystemLineCalls, WaitForTheLineOutlastsASignal)
+{
+    EXPECT_EQ(waitInterruptedBySignal(true, 2000ms), std::optional<bool>(true));
+    EXPECT_EQ(waitInterruptedBySignal(false, 100ms), std::optional<bool>(false));
 }
 
 // Puts stand-ins in the place of the system's calls for one test.

@@ -361,6 +361,7 @@ TEST_F(SerialPortTest, StalledByteIsDroppedWithinTheTimeOut)
     EXPECT_EQ(library.SENDBYTE(7), ByteOutcome::Sent);
     EXPECT_EQ(terminal.received(2, std::chrono::milliseconds(100)), Bytes{7});
     EXPECT_EQ(library.checkPort().state, PortStatus::State::Open);
+    EXPECT_EQ(library.checkPort().problem, ""); // the tooltip no longer speaks of the stall
 }
 
 // A far end that stops taking bytes between two frames: the frame meeting
