@@ -2,7 +2,10 @@
 // "set" against the board simulator, and agreement with the window.
 #include <QProcess>
 #include <QRegularExpression>
+#include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "non_terminal_device.h"
 #include "pseudo_terminal.h"
@@ -197,11 +200,49 @@ public:
         return lines;
     }
 
+    // Ends the simulator with the signal; its exit status, -1 when it was
+    // killed by the signal rather than stopping on it.
+    int stopWith(int signal)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        process.waitForFinished(5000);
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
     QString device;
 
 private:
     QProcess process;
 };
+
+// Bytes that begin no frame are said on a line of their own, before the
+// frame that follows them.
+TEST(BoardSimulator, SaysStrayBytesOnALineOfTheirOwn)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+    const int line = ::open(board.device.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    const unsigned char bytes[] = {7, 200, 65, 56, 6, 3};
+    ASSERT_EQ(::write(line, bytes, sizeof bytes), static_cast<ssize_t>(sizeof bytes));
+    const QStringList said = board.frames(2);
+    ::close(line);
+    ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
+    EXPECT_EQ(said[0], "stray bytes: 7 200");
+    EXPECT_TRUE(said[1].startsWith("apply 65 56 6 3: code 0")) << said[1].toStdString();
+}
+
+// Ctrl-C in its terminal, or a script's kill, stops the simulator as it
+// should stop, with status 0.
+TEST(BoardSimulator, StopsOnSigintAndSigterm)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        Simulator board;
+        ASSERT_FALSE(board.device.isEmpty());
+        EXPECT_EQ(board.stopWith(signal), 0);
+    }
+}
 
 double sumOfGaps(const QString& frame)
 {
