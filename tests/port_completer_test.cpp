@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -66,12 +67,21 @@ TEST_F(PortCompleterTest, ListsThePortsEachTimeTheBoxIsEntered)
 
 TEST_F(PortCompleterTest, ListIsAsWideAsItsLongestEntry)
 {
+    for (int n = 0; n < 8; ++n) // more than the list shows at once: it scrolls
+        present.push_back({"/dev/ttyS" + std::to_string(n), "", "", "", ""});
     enterBox();
     box->completer()->setCompletionPrefix("");
     box->completer()->complete();
     QAbstractItemView* list = box->completer()->popup();
     ASSERT_TRUE(list->isVisible());
     EXPECT_GT(list->viewport()->width(),
+              list->fontMetrics().horizontalAdvance(QString::fromStdString(stableName)));
+    // The entry's own text room, inside the item's focus frame and beside
+    // the scroll bar, holds it whole: nothing of the name is cut or elided.
+    const QModelIndex longest = list->model()->index(1, 0);
+    ASSERT_EQ(longest.data().toString().toStdString(), stableName);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    EXPECT_GE(list->visualRect(longest).width() - 2 * margin,
               list->fontMetrics().horizontalAdvance(QString::fromStdString(stableName)));
 }
 
