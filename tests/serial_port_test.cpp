@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "link/device_claim.h"
 #include "link/device_commands.h"
 #include "link/port_device.h"
 #include "link/qt_serial_library.h"
@@ -298,6 +299,17 @@ TEST_F(SerialPortTest, BoardGoingAwayMidFrameClosesThePortOnceAndQuietly)
     ASSERT_NE(library.OPENCOM(replugged.description()), 0) << diagnostics.str();
     library.SENDBYTE(66);
     EXPECT_EQ(replugged.received(1), Bytes{66});
+}
+
+// A program killed after a whole frame leaves its record empty: the next
+// one to open the board finds nothing owed, and says nothing of it.
+TEST_F(SerialPortTest, RecordOfAFrameGoneOutWholeIsEmpty)
+{
+    ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+    ASSERT_TRUE(sendApply(library, {56, 6, 3}));
+    const std::string record = frameRecordPath(terminal.path);
+    ASSERT_TRUE(fs::exists(record)) << record;
+    EXPECT_EQ(fs::file_size(record), 0u);
 }
 
 TEST_F(SerialPortTest, WithNoPortOpenEverythingIsSilent)
