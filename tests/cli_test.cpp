@@ -209,6 +209,9 @@ public:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
+    // What it said after the lines read so far, once it has ended.
+    QString rest() { return QString::fromUtf8(process.readAllStandardOutput()); }
+
     QString device;
 
 private:
@@ -230,6 +233,22 @@ TEST(BoardSimulator, SaysStrayBytesOnALineOfTheirOwn)
     ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
     EXPECT_EQ(said[0], "stray bytes: 7 200");
     EXPECT_TRUE(said[1].startsWith("apply 65 56 6 3: code 0")) << said[1].toStdString();
+}
+
+// A frame begun but not finished when the simulator stops counts as ignored.
+TEST(BoardSimulator, CountsAnUnfinishedFrameAsIgnored)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+    const int line = ::open(board.device.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(line, 0);
+    const unsigned char bytes[] = {65, 56, 6, 3, 66, 56};
+    ASSERT_EQ(::write(line, bytes, sizeof bytes), static_cast<ssize_t>(sizeof bytes));
+    ASSERT_EQ(board.frames(1).size(), 1);
+    ::close(line);
+    ::usleep(200'000); // time to read the two bytes after the frame
+    EXPECT_EQ(board.stopWith(SIGTERM), 0);
+    EXPECT_TRUE(board.rest().contains("vortak-sim: 1 applied, 0 stored, 1 ignored\n"));
 }
 
 // Ctrl-C in its terminal, or a script's kill, stops the simulator as it
