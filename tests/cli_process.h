@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <csignal>
 #include <utility>
 
 namespace vortak {
@@ -22,12 +23,14 @@ inline Finished finish(QProcess& process)
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-inline Finished cli(const QStringList& arguments)
+inline Finished run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
-    process.start(VORTAK_CLI, arguments);
+    process.start(program, arguments);
     return finish(process);
 }
+
+inline Finished cli(const QStringList& arguments) { return run(VORTAK_CLI, arguments); }
 
 // The board simulator in the background, as a board on a serial port.
 class Simulator {
@@ -66,6 +69,18 @@ public:
             lines << line;
         return lines;
     }
+
+    // Ends the simulator with the signal; its exit status, -1 when it was
+    // killed by the signal rather than stopping on it.
+    int stopWith(int signal)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        process.waitForFinished(5000);
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    // What it said after the lines read so far, once it has ended.
+    QString rest() { return QString::fromUtf8(process.readAllStandardOutput()); }
 
     QString device;
 

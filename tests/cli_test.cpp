@@ -7,29 +7,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "cli_process.h"
 #include "non_terminal_device.h"
 #include "pseudo_terminal.h"
 #include "version.h"
 
 namespace {
 
-struct Finished {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
-Finished run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(20000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-Finished cli(const QStringList& arguments) { return run(VORTAK_CLI, arguments); }
+using vortak::cli;
+using vortak::Finished;
+using vortak::run;
+using vortak::Simulator;
 
 struct UsageRow {
     const char* shows;
@@ -173,50 +161,6 @@ TEST(BoardSimulator, AnswersHelpAndRefusesBadUsage)
     EXPECT_TRUE(unwritable.err.contains("cannot write /nonexistent/vortak/device"))
         << unwritable.err.toStdString();
 }
-
-// The board simulator in the background, as a board on a serial port.
-class Simulator {
-public:
-    Simulator()
-    {
-        process.start(VORTAK_SIM, {});
-        process.waitForReadyRead(5000);
-        const QString banner = QString::fromUtf8(process.readLine());
-        device = QRegularExpression("board on (\\S+)").match(banner).captured(1);
-    }
-    ~Simulator()
-    {
-        process.terminate();
-        process.waitForFinished(5000);
-    }
-
-    // The frames decoded so far, waiting up to 2 s for the given number.
-    QStringList frames(int expected)
-    {
-        QStringList lines;
-        while (lines.size() < expected && process.waitForReadyRead(2000))
-            while (process.canReadLine())
-                lines << QString::fromUtf8(process.readLine()).trimmed();
-        return lines;
-    }
-
-    // Ends the simulator with the signal; its exit status, -1 when it was
-    // killed by the signal rather than stopping on it.
-    int stopWith(int signal)
-    {
-        ::kill(static_cast<pid_t>(process.processId()), signal);
-        process.waitForFinished(5000);
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
-
-    // What it said after the lines read so far, once it has ended.
-    QString rest() { return QString::fromUtf8(process.readAllStandardOutput()); }
-
-    QString device;
-
-private:
-    QProcess process;
-};
 
 // Bytes that begin no frame are said on a line of their own, before the
 // frame that follows them.
