@@ -31,6 +31,7 @@
 #include "link/qt_serial_library.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
+#include "tests/forwarding_library.h"
 
 namespace {
 
@@ -168,32 +169,20 @@ private:
 };
 
 // Sleeps longer than the board's time-out before one chosen byte.
-class PausingLibrary final : public SerialLibrary {
+class PausingLibrary final : public ForwardingLibrary {
 public:
     PausingLibrary(SerialLibrary& inner, int pauseBeforeByte)
-        : inner(inner), pauseBeforeByte(pauseBeforeByte)
+        : ForwardingLibrary(inner), pauseBeforeByte(pauseBeforeByte)
     {
     }
-    std::int16_t OPENCOM(std::string_view d) override { return inner.OPENCOM(d); }
-    void CLOSECOM() override { inner.CLOSECOM(); }
-    void TIMEOUTS(std::int16_t ms) override { inner.TIMEOUTS(ms); }
-    void TIMEINIT() override { inner.TIMEINIT(); }
-    void DTR(std::int16_t on) override { inner.DTR(on); }
-    void RTS(std::int16_t on) override { inner.RTS(on); }
     ByteOutcome SENDBYTE(std::int16_t byte) override
     {
         if (++bytes == pauseBeforeByte)
             std::this_thread::sleep_for(700ms);
         return inner.SENDBYTE(byte);
     }
-    void DELAY(double ms) override { inner.DELAY(ms); }
-    PortStatus checkPort() override { return inner.checkPort(); }
-    FrameDebt frameDebt() override { return inner.frameDebt(); }
-    void recordFrame(const FrameDebt& d) override { inner.recordFrame(d); }
-    bool takesBytesNow() override { return inner.takesBytesNow(); }
 
 private:
-    SerialLibrary& inner;
     int pauseBeforeByte;
     int bytes = 0;
 };
