@@ -30,6 +30,13 @@ if [ -z "${VORTAK_PORTS_HIDDEN:-}" ]; then
     tools/windows/build.sh >/dev/null
     [ -x build/default/tools/simulator/vortak-sim ] ||
         { cmake --preset default && cmake --build --preset default; } >/dev/null
+    # Without the rights to make one (an unprivileged container, a chroot),
+    # Wine would reach the real ports: the build is checked, the run is not.
+    if ! unshare --mount true 2>/dev/null; then
+        echo "windows/test-wine.sh: built; the Wine run SKIPPED: no mount namespace can be" \
+            "made here to keep Wine off the machine's serial ports (it needs root)"
+        exit 0
+    fi
     VORTAK_PORTS_HIDDEN=1 VORTAK_WINE_STARTED=$started exec unshare --mount sh -c '
         for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
             [ -e "$device" ] && mount --bind /dev/null "$device"
