@@ -5,6 +5,7 @@
 
 #include "cli/plan_report.h"
 #include "cli/usage.h"
+#include "plan/number_text.h"
 #include "plan/precise_plan.h"
 
 namespace vortak::cli {
@@ -158,15 +159,6 @@ std::optional<int> readDwell(std::string_view text)
         return std::nullopt;
     }
     return ms;
-}
-
-std::string kHzText(long long hertz)
-{
-    std::string text = std::to_string(hertz / 1000);
-    std::string decimals = std::to_string(1000 + hertz % 1000).substr(1);
-    while (!decimals.empty() && decimals.back() == '0')
-        decimals.pop_back();
-    return decimals.empty() ? text : text + "." + decimals;
 }
 
 bool looksLikeComName(std::string_view port)

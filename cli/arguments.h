@@ -34,9 +34,6 @@ std::optional<std::vector<ProgrammingWord>> wordsFrom(const QStringList& argumen
 // --dwell MS: a whole number of ms, 0 to a day.
 std::optional<int> readDwell(std::string_view text);
 
-// "14318.18" for 14318180 Hz: kHz, without trailing zeros.
-std::string kHzText(long long hertz);
-
 // The name of a COM port, such as "COM3", given where a number belongs.
 bool looksLikeComName(std::string_view port);
 

@@ -1,12 +1,12 @@
 #include "cli/board_link.h"
 
-#include <cstdio>
 #include <iostream>
 
 #include "cli/plan_report.h"
 #include "link/device_commands.h"
 #include "link/frame_record.h"
 #include "link/port_selection.h"
+#include "plan/number_text.h"
 
 namespace vortak::cli {
 
@@ -96,10 +96,9 @@ void warnOfVcoOutsideRange(int frequencyKHz)
     const PlannedFrequency p = planned(frequencyKHz);
     if (p.output.vcoRangeCrossed == 0)
         return;
-    char vco[32];
-    std::snprintf(vco, sizeof vco, "%.3f", p.output.vcoKHz);
     std::cerr << "vortak-cli: warning: the word for " << frequencyKHz << " kHz runs the VCO at "
-              << vco << " kHz, " << (p.output.vcoRangeCrossed < 0 ? "below 55" : "above 400")
+              << fixedText(p.output.vcoKHz, 3) << " kHz, "
+              << (p.output.vcoRangeCrossed < 0 ? "below 55" : "above 400")
               << " MHz, outside the chip's rated range; sent as the window sends it "
                  "(plan --precise finds a word inside)\n";
 }

@@ -6,8 +6,8 @@
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/number_text.h"
 #include "cli/usage.h"
+#include "plan/number_text.h"
 #include "plan/word_decode.h"
 
 namespace vortak::cli {
@@ -38,9 +38,9 @@ std::string wordText(const ProgrammingWord& word)
 
 std::string textLine(const ProgrammingWord& word, const DecodedWord& d, long long referenceHz)
 {
-    char clocks[160];
-    std::snprintf(clocks, sizeof clocks, "VCO %.3f kHz, CLK1 %.3f kHz, CLK2 %.3f kHz",
-                  d.clocks.vcoKHz, d.clocks.clk1KHz, d.clocks.clk2KHz);
+    const std::string clocks = "VCO " + fixedText(d.clocks.vcoKHz, 3) + " kHz, CLK1 " +
+                               fixedText(d.clocks.clk1KHz, 3) + " kHz, CLK2 " +
+                               fixedText(d.clocks.clk2KHz, 3) + " kHz";
     return wordText(word) + ": code " + std::to_string(d.words.dividerCode) + " (divide by " +
            std::to_string(d.outputDivide) + "), VDW " + std::to_string(d.words.VDW) + ", RDW " +
            std::to_string(d.words.RDW) + ", " + clocks + " from " + kHzText(referenceHz) +
@@ -61,9 +61,9 @@ std::string jsonLine(const ProgrammingWord& word, const DecodedWord& d, long lon
            "\",\"divider_code\":" + std::to_string(d.words.dividerCode) +
            ",\"output_divide\":" + std::to_string(d.outputDivide) +
            ",\"vdw\":" + std::to_string(d.words.VDW) + ",\"rdw\":" + std::to_string(d.words.RDW) +
-           ",\"vco_khz\":" + plainShortestText(d.clocks.vcoKHz) +
-           ",\"clk1_khz\":" + plainShortestText(d.clocks.clk1KHz) +
-           ",\"clk2_khz\":" + plainShortestText(d.clocks.clk2KHz) +
+           ",\"vco_khz\":" + shortestText(d.clocks.vcoKHz) +
+           ",\"clk1_khz\":" + shortestText(d.clocks.clk1KHz) +
+           ",\"clk2_khz\":" + shortestText(d.clocks.clk2KHz) +
            ",\"within_limits\":" + (d.outsideLimits.empty() ? "true" : "false") +
            ",\"outside_limits\":[" + joined(outside, ",") + "]}";
 }

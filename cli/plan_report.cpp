@@ -2,10 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
-#include "cli/number_text.h"
 #include "plan/frequency_entry.h"
+#include "plan/number_text.h"
 
 namespace vortak::cli {
 
@@ -29,12 +28,18 @@ std::string vcoRangeWord(const ChipOutput& output)
 
 std::string tableRow(const PlannedFrequency& p)
 {
-    char line[160];
-    std::snprintf(line, sizeof line, "%6d %4d %11.3f %3d %3d %5d %5d %5d %11.3f %+6lld  %s",
-                  p.plan.frequency, p.plan.dividerCode, p.plan.fVCO, p.plan.RDW, p.plan.VDW,
-                  p.word.Byte1, p.word.Byte2, p.word.Byte3, p.output.clk2KHz, p.output.errorPpm,
-                  vcoRangeWord(p.output).c_str());
-    return line;
+    const auto column = [](const std::string& text, std::size_t width) {
+        return rightAligned(text, width) + " ";
+    };
+    const auto number = [&](long long value, std::size_t width) {
+        return column(std::to_string(value), width);
+    };
+    return number(p.plan.frequency, 6) + number(p.plan.dividerCode, 4) +
+           column(fixedText(p.plan.fVCO, 3), 11) + number(p.plan.RDW, 3) + number(p.plan.VDW, 3) +
+           number(p.word.Byte1, 5) + number(p.word.Byte2, 5) + number(p.word.Byte3, 5) +
+           column(fixedText(p.output.clk2KHz, 3), 11) +
+           column((p.output.errorPpm < 0 ? "" : "+") + std::to_string(p.output.errorPpm), 6) + " " +
+           vcoRangeWord(p.output);
 }
 
 std::string csvRow(const PlannedFrequency& p)

@@ -1,11 +1,10 @@
 #include "cli/precise_report.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "cli/arguments.h"
-#include "cli/number_text.h"
 #include "plan/chip_output.h"
+#include "plan/number_text.h"
 
 namespace vortak::cli {
 
@@ -13,13 +12,18 @@ namespace {
 
 std::string tableRow(const PrecisePlanned& p)
 {
-    char line[200];
-    std::snprintf(line, sizeof line,
-                  "%10s %9s %4d %3d %11.3f %3d %3d %5d %5d %5d %13.3f %+10.3f  inside",
-                  kHzText(p.requestHz).c_str(), kHzText(p.referenceHz).c_str(), p.words.dividerCode,
-                  outputDivideFor(p.words.dividerCode), p.clocks.vcoKHz, p.words.RDW, p.words.VDW,
-                  p.word.Byte1, p.word.Byte2, p.word.Byte3, p.clocks.clk2KHz, p.errorPpm);
-    return line;
+    const auto column = [](const std::string& text, std::size_t width) {
+        return rightAligned(text, width) + " ";
+    };
+    const auto number = [&](long long value, std::size_t width) {
+        return column(std::to_string(value), width);
+    };
+    return column(kHzText(p.requestHz), 10) + column(kHzText(p.referenceHz), 9) +
+           number(p.words.dividerCode, 4) + number(outputDivideFor(p.words.dividerCode), 3) +
+           column(fixedText(p.clocks.vcoKHz, 3), 11) + number(p.words.RDW, 3) +
+           number(p.words.VDW, 3) + number(p.word.Byte1, 5) + number(p.word.Byte2, 5) +
+           number(p.word.Byte3, 5) + column(fixedText(p.clocks.clk2KHz, 3), 13) +
+           column(signedFixedText(p.errorPpm, 3), 10) + " inside";
 }
 
 std::string csvRow(const PrecisePlanned& p)
@@ -27,10 +31,10 @@ std::string csvRow(const PrecisePlanned& p)
     return kHzText(p.requestHz) + "," + kHzText(p.referenceHz) + "," +
            std::to_string(p.words.dividerCode) + "," +
            std::to_string(outputDivideFor(p.words.dividerCode)) + "," +
-           plainShortestText(p.clocks.vcoKHz) + "," + std::to_string(p.words.RDW) + "," +
+           shortestText(p.clocks.vcoKHz) + "," + std::to_string(p.words.RDW) + "," +
            std::to_string(p.words.VDW) + "," + std::to_string(p.word.Byte1) + "," +
            std::to_string(p.word.Byte2) + "," + std::to_string(p.word.Byte3) + "," +
-           plainShortestText(p.clocks.clk2KHz) + "," + plainShortestText(p.errorPpm) + ",true";
+           shortestText(p.clocks.clk2KHz) + "," + shortestText(p.errorPpm) + ",true";
 }
 
 std::string jsonRow(const PrecisePlanned& p)
@@ -39,12 +43,11 @@ std::string jsonRow(const PrecisePlanned& p)
            ",\"reference_khz\":" + kHzText(p.referenceHz) +
            ",\"divider_code\":" + std::to_string(p.words.dividerCode) +
            ",\"output_divide\":" + std::to_string(outputDivideFor(p.words.dividerCode)) +
-           ",\"vco_khz\":" + plainShortestText(p.clocks.vcoKHz) +
+           ",\"vco_khz\":" + shortestText(p.clocks.vcoKHz) +
            ",\"rdw\":" + std::to_string(p.words.RDW) + ",\"vdw\":" + std::to_string(p.words.VDW) +
            ",\"word\":[" + std::to_string(p.word.Byte1) + "," + std::to_string(p.word.Byte2) + "," +
-           std::to_string(p.word.Byte3) +
-           "],\"output_khz\":" + plainShortestText(p.clocks.clk2KHz) +
-           ",\"error_ppm\":" + plainShortestText(p.errorPpm) + ",\"vco_in_range\":true}";
+           std::to_string(p.word.Byte3) + "],\"output_khz\":" + shortestText(p.clocks.clk2KHz) +
+           ",\"error_ppm\":" + shortestText(p.errorPpm) + ",\"vco_in_range\":true}";
 }
 
 } // namespace

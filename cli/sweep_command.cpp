@@ -8,6 +8,7 @@
 #include "cli/plan_report.h"
 #include "cli/precise_report.h"
 #include "cli/usage.h"
+#include "plan/number_text.h"
 
 namespace vortak::cli {
 

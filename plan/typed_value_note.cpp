@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "plan/frequency_entry.h"
+#include "plan/number_text.h"
 
 namespace vortak {
 
@@ -32,11 +32,9 @@ std::string quoted(std::string_view typed)
 // numbers far beyond the slider's range in six figures: -1.79769e+308.
 std::string numberText(double value)
 {
+    if (std::fabs(value) >= 1e9)
+        return significantText(value, 6);
     char text[32];
-    if (std::fabs(value) >= 1e9) {
-        std::snprintf(text, sizeof text, "%.6g", value);
-        return text;
-    }
     const auto result = std::to_chars(text, text + sizeof text, value);
     return {text, result.ptr};
 }

@@ -1,14 +1,13 @@
 #include "ui/status_lines.h"
 
-#include <cstdio>
+#include "plan/number_text.h"
 
 namespace vortak {
 
 std::string outputText(const ChipOutput& output)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f kHz, %+lld ppm", output.clk2KHz, output.errorPpm);
-    return text;
+    return fixedText(output.clk2KHz, 3) + " kHz, " + (output.errorPpm < 0 ? "" : "+") +
+           std::to_string(output.errorPpm) + " ppm";
 }
 
 std::string vcoRangeText(const ChipOutput& output)
@@ -16,10 +15,8 @@ std::string vcoRangeText(const ChipOutput& output)
     if (output.vcoRangeCrossed == 0)
         return {};
     const bool below = output.vcoRangeCrossed < 0;
-    char text[80];
-    std::snprintf(text, sizeof text, "VCO %.1f MHz, %s the chip's %.0f MHz", output.vcoKHz / 1000,
-                  below ? "below" : "above", (below ? lowestVcoKHz : highestVcoKHz) / 1000);
-    return text;
+    return "VCO " + fixedText(output.vcoKHz / 1000, 1) + " MHz, " + (below ? "below" : "above") +
+           " the chip's " + fixedText((below ? lowestVcoKHz : highestVcoKHz) / 1000, 0) + " MHz";
 }
 
 PortLineText portLine(const PortStatus& status, bool boardBehind, bool settling)
