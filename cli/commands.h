@@ -10,6 +10,6 @@ int plan(const QCommandLineParser& options, const QStringList& arguments);
 int set(const QCommandLineParser& options, const QStringList& arguments);
 int sweep(const QCommandLineParser& options, const QStringList& arguments);
 int decode(const QCommandLineParser& options, const QStringList& arguments);
-int ports(const QStringList& arguments);
+int ports(const QCommandLineParser& options, const QStringList& arguments);
 
 } // namespace vortak::cli

@@ -43,7 +43,7 @@ int run(const QCommandLineParser& parser)
     if (command == "decode")
         return decode(parser, arguments);
     if (command == "ports")
-        return ports(arguments);
+        return ports(parser, arguments);
     return refuse(command.isEmpty() ? "no command given"
                                     : "unknown command \"" + command.toStdString() + "\"");
 }

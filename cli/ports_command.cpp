@@ -1,4 +1,5 @@
-// vortak-cli ports: the serial ports present, and whether this user may open them.
+// vortak-cli ports: the serial ports present and the devices COMn names lead
+// to, with those names, and whether this user may open each.
 #include <iostream>
 
 #include "cli/commands.h"
@@ -8,13 +9,15 @@
 
 namespace vortak::cli {
 
-int ports(const QStringList& arguments)
+int ports(const QCommandLineParser& options, const QStringList& arguments)
 {
     if (!arguments.isEmpty())
         return refuse("ports takes no arguments");
-    std::cout << portsHeader() << "\n";
-    for (const PresentPort& present : presentPorts())
-        std::cout << portRow(present) << "\n";
+    const bool json = options.isSet("json");
+    if (!json)
+        std::cout << portsHeader() << "\n";
+    for (const PortRow& row : portRows(presentPorts(), comNames()))
+        std::cout << (json ? portJson(row) : portRow(row)) << "\n";
     return done;
 }
 

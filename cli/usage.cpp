@@ -16,7 +16,7 @@ constexpr const char* usage =
     "       vortak-cli set [--precise [--ref KHZ]] KHZ --port PORT [--store] [--wait SECONDS]\n"
     "       vortak-cli sweep [--precise [--ref KHZ]] FROM TO STEP --port PORT --dwell MS\n"
     "       vortak-cli decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3...\n"
-    "       vortak-cli ports\n"
+    "       vortak-cli ports [--json]\n"
     "       vortak-cli --help | --version";
 
 constexpr const char* commandsAndOptions = R"(
@@ -28,12 +28,14 @@ Commands:
   sweep     one apply frame per step from FROM to TO, on one opening of PORT
   decode    what the chip makes of programming words, such as ones read from
             the board's EEPROM, and whether the datasheet allows them
-  ports     the serial ports present, and whether this user may open them
+  ports     the serial ports present and the devices COMn names open, with
+            those names, and whether this user may open each
 
 Options:
   --all          plan: every slider frequency, 2000 to 120000 kHz in steps of 20
   --csv          plan: comma-separated values with a header row
-  --json         plan, decode: JSON Lines, one object per frequency or word
+  --json         plan, decode, ports: JSON Lines, one object per frequency,
+                 word or port
   --precise      plan, set, sweep: the setting of any output divider, RDW and
                  VDW whose output is nearest KHZ, to 1 Hz, with the VCO inside
                  55 to 400 MHz, instead of the window's 20 kHz grid
@@ -70,7 +72,7 @@ const std::map<QString, std::set<QString>> optionsOfCommand = {
     {"set", {"precise", "ref", "port", "store", "wait"}},
     {"sweep", {"precise", "ref", "port", "dwell"}},
     {"decode", {"ref", "json"}},
-    {"ports", {}},
+    {"ports", {"json"}},
 };
 
 const std::set<QString> optionsWithValues = {"--port", "--ref", "--dwell", "--wait"};
@@ -90,7 +92,7 @@ void describeOptions(QCommandLineParser& parser)
         {{"v", "version"}, "the version"},
         {"all", "plan: every slider frequency"},
         {"csv", "plan: comma-separated values"},
-        {"json", "plan, decode: JSON Lines"},
+        {"json", "plan, decode, ports: JSON Lines"},
         {"precise", "plan, set, sweep: any divider, to 1 Hz"},
         {"ref", "the reference crystal", "KHZ"},
         {"port", "set, sweep: the board's port", "PORT"},

@@ -111,7 +111,7 @@ const UsageRow usageRows[] = {
     {"ports lists a header row at least",
      {"ports"},
      0,
-     "device\tby-id\tdescription\tusb\taccess\n",
+     "com\tdevice\tby-id\tdescription\tusb\taccess\n",
      ""},
 };
 
@@ -144,6 +144,26 @@ TEST(CommandLine, RefusesAPortThatIsNoTerminal)
     EXPECT_EQ(done.exitCode, 1);
     EXPECT_TRUE(done.err.contains(device + ": not a serial port")) << done.err.toStdString();
     EXPECT_EQ(done.out, "");
+}
+
+// The simulator's pseudo-terminal is COM3 to Vortak, so ports lists it as COM3,
+// in a row and as JSON, though the system lists no such serial port.
+TEST(CommandLine, PortsListsTheDeviceAComNameOpens)
+{
+    Simulator board;
+    ASSERT_FALSE(board.device.isEmpty());
+    ::setenv("VORTAK_COM3", board.device.toLocal8Bit().constData(), 1);
+    const Finished table = cli({"ports"});
+    const Finished json = cli({"ports", "--json"});
+    ::unsetenv("VORTAK_COM3");
+    EXPECT_EQ(table.exitCode, 0) << table.err.toStdString();
+    EXPECT_TRUE(table.out.contains("\nCOM3\t" + board.device + "\t-\t-\t-\tyes\n"))
+        << table.out.toStdString();
+    EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
+    EXPECT_TRUE(json.out.contains("{\"com\":[\"COM3\"],\"device\":\"" + board.device +
+                                  "\",\"by_id\":\"\",\"description\":\"\",\"usb\":\"\","
+                                  "\"may_open\":true,\"problem\":\"\"}\n"))
+        << json.out.toStdString();
 }
 
 // Scripts start the simulator as test equipment and read its exit status.

@@ -45,26 +45,70 @@ TEST(PortsList, RowsTellWhatIsKnownAndWhetherThisUserMayOpenThePort)
 {
     struct Row {
         const char* shows;
-        PresentPort port;
+        cli::PortRow port;
         const char* line;
+        const char* json;
     };
     const Row rows[] = {
         {"USB adapter this user may open",
-         {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI-if00", "FT232R USB UART", "0403:6001", ""},
-         "/dev/ttyUSB0\t/dev/serial/by-id/usb-FTDI-if00\tFT232R USB UART\t0403:6001\tyes"},
-        {"built-in port, nothing known but the device",
-         {"/dev/ttyS0", "", "", "", ""},
-         "/dev/ttyS0\t-\t-\t-\tyes"},
-        {"access denied, with the reason",
-         {"/dev/ttyACM0", "", "", "2341:0043",
-          "permission denied; is the user in the dialout group?"},
-         "/dev/ttyACM0\t-\t-\t2341:0043\tpermission denied; is the user in the dialout group?"},
+         {{"COM3"},
+          {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI-if00", "FT232R USB UART", "0403:6001", ""}},
+         "COM3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-FTDI-if00\tFT232R USB UART\t0403:6001\tyes",
+         "{\"com\":[\"COM3\"],\"device\":\"/dev/ttyUSB0\",\"by_id\":\"/dev/serial/by-id/"
+         "usb-FTDI-if00\",\"description\":\"FT232R USB UART\",\"usb\":\"0403:6001\","
+         "\"may_open\":true,\"problem\":\"\"}"},
+        {"built-in port, nothing known but the device and its COM names",
+         {{"COM1", "COM5"}, {"/dev/ttyS0", "", "", "", ""}},
+         "COM1 COM5\t/dev/ttyS0\t-\t-\t-\tyes",
+         "{\"com\":[\"COM1\",\"COM5\"],\"device\":\"/dev/ttyS0\",\"by_id\":\"\","
+         "\"description\":\"\",\"usb\":\"\",\"may_open\":true,\"problem\":\"\"}"},
+        {"access denied, with the reason, and no COM name",
+         {{}, {"/dev/ttyACM0", "", "", "2341:0043", "permission denied; is \"user\" in dialout?"}},
+         "-\t/dev/ttyACM0\t-\t-\t2341:0043\tpermission denied; is \"user\" in dialout?",
+         "{\"com\":[],\"device\":\"/dev/ttyACM0\",\"by_id\":\"\",\"description\":\"\","
+         "\"usb\":\"2341:0043\",\"may_open\":false,\"problem\":\"permission denied; is "
+         "\\\"user\\\" in dialout?\"}"},
     };
-    EXPECT_EQ(cli::portsHeader(), "device\tby-id\tdescription\tusb\taccess");
+    EXPECT_EQ(cli::portsHeader(), "com\tdevice\tby-id\tdescription\tusb\taccess");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
         EXPECT_EQ(cli::portRow(row.port), row.line);
+        EXPECT_EQ(cli::portJson(row.port), row.json);
     }
+}
+
+// Which rows the COMn names give: a name joins the port it opens, also
+// through a link to it; a name of $VORTAK_COMn whose device is not listed
+// (a pseudo-terminal) gets a row of its own; a default name leading to a
+// device that is not there gets none.
+TEST(PortsList, EachComNameJoinsThePortItOpens)
+{
+    const fs::path folder =
+        fs::temp_directory_path() / ("vortak-ports-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string device = (folder / "ttyUSB7").string();
+    std::ofstream(device).put('x');
+    fs::create_symlink(device, folder / "by-id-link");
+    const std::vector<PresentPort> present = {{"/dev/ttyS0", "", "", "", ""},
+                                              {device, "", "", "", ""}};
+    const std::vector<cli::ComName> names = {
+        {"COM1", "/dev/ttyS0", "", false},
+        {"COM2", "/dev/ttyS1", "", false},
+        {"COM3", (folder / "by-id-link").string(), "", true},
+        {"COM4", "/dev/pts/77", "", true},
+        {"COM6", "", "VORTAK_COM6 must name a device by its absolute path, not \"pts/7\"", true},
+        {"COM9", "/dev/pts/77", "", true},
+    };
+    const auto rows = cli::portRows(present, names);
+    fs::remove_all(folder);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].comNames, std::vector<std::string>{"COM1"});
+    EXPECT_EQ(rows[1].comNames, std::vector<std::string>{"COM3"});
+    EXPECT_EQ(rows[2].comNames, (std::vector<std::string>{"COM4", "COM9"}));
+    EXPECT_EQ(rows[2].port.device, "/dev/pts/77");
+    EXPECT_EQ(rows[2].port.problem, "no such device");
+    EXPECT_EQ(rows[3].comNames, std::vector<std::string>{"COM6"});
+    EXPECT_EQ(rows[3].port.problem, names[4].problem);
 }
 
 // A process number that names no running process: a child that has ended.
