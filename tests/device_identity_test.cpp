@@ -238,6 +238,7 @@ TEST(NotABoardsPort, TerminalTheProgramRunsInIsRefused)
             diagnostics.str().find("the terminal this program runs in, not a board's port") !=
                 std::string::npos;
         const bool otherOpens = library.OPENCOM(other.description()) != 0;
+        library.CLOSECOM(); // _exit runs no destructor: the lock and record go here
         _exit(ownRefused && otherOpens ? 0 : 1);
     }
     int status = 0;

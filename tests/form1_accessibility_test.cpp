@@ -258,7 +258,7 @@ TEST_F(Form1PortAnnouncementTest, PortOpenedAndLostAreAnnouncedOnceEach)
     EXPECT_EQ(paints, 0);
 
     terminal.hangUp();
-    QTest::qWait(1200);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.size() >= 2; }, 10000));
     EXPECT_EQ(spoken, (std::vector<QString>{opened, opened + " lost: nothing is sent until a port "
                                                              "option opens a port"}));
 }

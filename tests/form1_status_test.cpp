@@ -170,10 +170,12 @@ TEST_F(Form1PortTest, PortLineFollowsOpenLostFailedAndReopened)
     EXPECT_EQ(window.PortLine->text().toStdString(), "Port COM1 " + terminal.path);
 
     terminal.hangUp();
-    QTest::qWait(700); // the window looks at the port twice a second
-    EXPECT_EQ(window.PortLine->text().toStdString(),
-              "Port COM1 " + terminal.path +
-                  " lost: nothing is sent until a port option opens a port");
+    const std::string lost =
+        "Port COM1 " + terminal.path + " lost: nothing is sent until a port option opens a port";
+    // The window looks at the port twice a second; a busy machine may take longer.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return window.PortLine->text().toStdString() == lost; }, 10000))
+        << window.PortLine->text().toStdString();
 
     clickComx("/nonexistent/vortak-board");
     EXPECT_EQ(window.PortLine->text(), "No port open");
