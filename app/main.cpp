@@ -67,6 +67,16 @@ void describeOptions(QCommandLineParser& parser)
                       "PORT"});
 }
 
+// Qt reads the arguments as text: a port name of other bytes than UTF-8
+// would become another name than the one given.
+bool allArgumentsAreText(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i)
+        if (QString::fromUtf8(argv[i]).toUtf8() != QByteArray(argv[i]))
+            return false;
+    return true;
+}
+
 // --help and --version print without opening a window, so they are answered
 // before the application, which needs a display, exists.
 bool answeredWithoutWindow(int argc, char* argv[])
@@ -93,6 +103,11 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(VORTAK_VERSION);
     if (answeredWithoutWindow(argc, argv))
         return 0;
+    if (!allArgumentsAreText(argc, argv)) {
+        std::cerr << "vortak: an argument is not valid UTF-8, so it cannot name a port as written"
+                  << "\nusage: vortak [--port PORT] [Qt options]" << std::endl;
+        return 2;
+    }
     if (const std::string missing = vortak::missingDisplay(argc, argv); !missing.empty()) {
         std::cerr << missing << std::endl;
         return 1;

@@ -54,6 +54,8 @@ refused() {
 refused /dev/ttyUSB0
 grep -q "^vortak: unexpected argument" "$log" || fail "a stray argument is not named as such"
 refused --bogus
+refused --port "$(printf '/tmp/vortak-b\377')"
+grep -q "^vortak: an argument is not valid UTF-8" "$log" || fail "a name not in UTF-8 was not refused"
 refused --port
 
 export VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2
