@@ -1,75 +1,23 @@
 #include "link/device_claim.h"
 
-#include <QSerialPort>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "link/device_commands.h"
 #include "link/frame_record.h"
+#include "link/record_file_unix.h"
 
 namespace vortak {
 
 namespace {
 
-// Where Qt SerialPort keeps its lock files, in its order, then a folder
-// every system has.
-std::string recordFolder()
-{
-    for (const char* folder : {"/var/lock", "/run/lock"})
-        if (::access(folder, W_OK) == 0)
-            return folder;
-    return "/tmp";
-}
-
-std::string deviceNumber(dev_t device)
-{
-    return std::to_string(major(device)) + ":" + std::to_string(minor(device));
-}
-
-std::string recordPathFor(dev_t device)
-{
-    return recordFolder() + "/vortak-frame." + std::to_string(major(device)) + "." +
-           std::to_string(minor(device));
-}
-
-bool sameFile(int fd, const std::string& path)
-{
-    struct stat opened {};
-    struct stat named {};
-    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
-}
-
-// The record file, locked. It is removed whenever it is clear, so the lock
-// is only good on the file the path still names: a file removed between
-// opening and locking is left for the one that is there now.
-int openLockedRecord(const std::string& path, std::string& problem)
-{
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-        if (fd < 0) {
-            problem = "cannot keep the record of frames in " + path + " (" + std::strerror(errno) +
-                      "); a cut frame will not outlive this program";
-            return -1;
-        }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            problem = "in use by another program";
-            return -2;
-        }
-        if (sameFile(fd, path))
-            return fd;
-        ::close(fd);
-    }
-    problem = "cannot lock " + path;
-    return -1;
-}
+// What a record that cannot be believed leaves owed: no bytes, but the
+// silence that drops whatever another program's frame began.
+constexpr FrameDebt silenceOwed{{}, 4, false};
 
 std::string contentsOf(int fd)
 {
@@ -82,22 +30,30 @@ std::string contentsOf(int fd)
     return text;
 }
 
+std::string silenceFirst()
+{
+    return "the board may still hold part of another program's frame, so " +
+           std::to_string(settleTime.count()) + " ms of silence go first";
+}
+
 class RecordFile final : public DeviceClaim {
 public:
-    RecordFile(int fd, std::string path, std::string device)
-        : fd(fd), path(std::move(path)), device(std::move(device))
+    RecordFile(int deviceFd, std::string path, std::string board)
+        : deviceFd(deviceFd), path(std::move(path)), board(std::move(board))
     {
     }
     ~RecordFile() override
     {
-        if (fd < 0)
-            return;
-        if (kept.clear())
-            ::unlink(path.c_str()); // while still locked: nobody else holds this file
-        ::close(fd);
+        if (fd >= 0) {
+            if (kept.clear())
+                ::unlink(path.c_str()); // while still locked: nobody else holds this file
+            ::close(fd);
+        }
+        ::close(deviceFd);
     }
 
     FrameDebt debt() const override { return kept; }
+    bool strangersFrame() const override { return stranger && !kept.clear(); }
 
     // A write per byte, no fsync: the record must outlive the program, not
     // the machine.
@@ -110,18 +66,36 @@ public:
             [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
             return;
         }
-        const std::string text = recordText(device, debt);
+        const std::string text = recordText(board, debt);
         [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
     }
 
-    // Reads what an earlier program left; a record that cannot be trusted
-    // is removed and said, never paid.
-    std::string takeOver()
+    // Takes the record over from an earlier program. Returns what to tell the
+    // user; sets held when another program has it.
+    std::string takeOver(const struct stat& device, std::string& held)
     {
-        const ReadRecord found = readRecordText(contentsOf(fd), device);
+        const OpenedRecord opened = openRecord(path, device);
+        if (!opened.held.empty()) {
+            held = opened.held;
+            return {};
+        }
+        if (!opened.untrusted.empty())
+            return leaveUnpaid(opened.untrusted);
+        if (opened.fd < 0)
+            return "cannot keep the record of frames in " + path + " (" + opened.unkept +
+                   "); a cut frame will not outlive this program";
+        fd = opened.fd;
+        const ReadRecord found = readRecordText(contentsOf(fd), board);
+        if (found.problem.starts_with("it belongs to board")) {
+            ::close(fd); // another board's debt is left for that board
+            fd = -1;
+            return leaveUnpaid(found.problem);
+        }
         if (!found.problem.empty()) {
-            record({});
-            return "removed " + path + " unpaid: " + found.problem;
+            kept = silenceOwed;
+            stranger = true;
+            [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
+            return "removed " + path + " unpaid: " + found.problem + "; " + silenceFirst();
         }
         kept = found.debt;
         if (found.debt.owesBytes())
@@ -134,44 +108,83 @@ public:
     }
 
 private:
-    int fd; // -1: the record is kept in memory only
+    std::string leaveUnpaid(const std::string& why)
+    {
+        kept = silenceOwed;
+        stranger = true;
+        return "left " + path + " as it is, unpaid: " + why + "; " + silenceFirst();
+    }
+
+    int deviceFd; // held open while the port is: it carries the device's lock
+    int fd = -1;  // the record; -1 when it is kept in memory only
     std::string path;
-    std::string device;
+    std::string board;
     FrameDebt kept;
+    bool stranger = false; // what was found there could not be believed
 };
+
+std::string inUse(const struct stat& device)
+{
+    const std::string holder = lockHolder(device);
+    return "in use by another program" + (holder.empty() ? "" : " (" + holder + ")");
+}
+
+std::string openingFailure(int error, const std::string& devicePath)
+{
+    switch (error) {
+    case EBUSY: {
+        struct stat named {};
+        return ::stat(devicePath.c_str(), &named) == 0 ? inUse(named) : "in use by another program";
+    }
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+        return "no such device";
+    case EACCES:
+    case EPERM:
+        return "permission denied";
+    default:
+        return std::strerror(error);
+    }
+}
 
 } // namespace
 
-Claimed claimDevice(QSerialPort& port)
+Claimed claimDevice(const std::string& devicePath)
 {
-    const int deviceFd = static_cast<int>(port.handle());
+    const int deviceFd = ::open(devicePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (deviceFd < 0)
+        return {nullptr, openingFailure(errno, devicePath), {}};
     struct stat status {};
-    if (::fstat(deviceFd, &status) != 0)
-        return {nullptr, std::strerror(errno), {}};
+    if (::fstat(deviceFd, &status) != 0 || !S_ISCHR(status.st_mode)) {
+        ::close(deviceFd);
+        return {nullptr, "not a serial port", {}};
+    }
     // Holds across every path to this node; other programs (picocom, for
     // one) take the same lock.
-    if (::flock(deviceFd, LOCK_EX | LOCK_NB) != 0)
-        return {nullptr, "in use by another program", {}};
-    const std::string path = recordPathFor(status.st_rdev);
-    std::string problem;
-    const int fd = openLockedRecord(path, problem);
-    if (fd == -2)
-        return {nullptr, problem, {}};
-    auto claim = std::make_unique<RecordFile>(fd, path, deviceNumber(status.st_rdev));
-    std::string notes = fd < 0 ? problem : claim->takeOver();
+    if (::flock(deviceFd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(deviceFd);
+        return {nullptr, inUse(status), {}};
+    }
+    if (::isatty(deviceFd) != 1) {
+        ::close(deviceFd);
+        return {nullptr, "not a serial port", {}};
+    }
+    const std::string board = boardIdentity(devicePath, status.st_rdev);
+    auto claim = std::make_unique<RecordFile>(deviceFd, recordPathFor(board), board);
+    std::string held;
+    std::string notes = claim->takeOver(status, held);
+    if (!held.empty())
+        return {nullptr, "in use by another program (" + held + ")", {}};
     return {std::move(claim), {}, notes};
 }
 
 std::string frameRecordPath(const std::string& devicePath)
 {
     struct stat status {};
-    return ::stat(devicePath.c_str(), &status) == 0 ? recordPathFor(status.st_rdev) : std::string();
-}
-
-bool lineTakesByteNow(QSerialPort& port)
-{
-    pollfd watch{static_cast<int>(port.handle()), POLLOUT, 0};
-    return ::poll(&watch, 1, 0) > 0 && (watch.revents & POLLOUT) != 0;
+    return ::stat(devicePath.c_str(), &status) == 0
+               ? recordPathFor(boardIdentity(devicePath, status.st_rdev))
+               : std::string();
 }
 
 } // namespace vortak

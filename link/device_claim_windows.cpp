@@ -17,10 +17,8 @@ private:
 
 } // namespace
 
-Claimed claimDevice(QSerialPort&) { return {std::make_unique<ClaimInMemory>(), {}, {}}; }
+Claimed claimDevice(const std::string&) { return {std::make_unique<ClaimInMemory>(), {}, {}}; }
 
 std::string frameRecordPath(const std::string&) { return {}; }
-
-bool lineTakesByteNow(QSerialPort&) { return true; }
 
 } // namespace vortak

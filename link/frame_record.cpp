@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "plan/programming_word.h"
+
 namespace vortak {
 
 namespace {
@@ -10,48 +12,58 @@ constexpr std::string_view heading = "vortak frame record\n";
 
 bool isCommand(int byte) { return byte == 'A' || byte == 'B'; }
 
+// Every word Vortak makes starts with the chip's fixed bits.
+bool isProgrammingWord(const std::array<std::uint8_t, 4>& frame)
+{
+    return fixedBitsOf({frame[1], frame[2], frame[3]}) == fixedBits;
+}
+
 } // namespace
 
-std::string recordText(std::string_view device, const FrameDebt& debt)
+std::string recordText(std::string_view board, const FrameDebt& debt)
 {
     const auto& f = debt.frame;
-    char text[160];
+    char text[400];
     std::snprintf(text, sizeof text,
                   "%sdevice %.*s\nframe %03d %03d %03d %03d\nsent %d\nsettled %d\n", heading.data(),
-                  static_cast<int>(device.size()), device.data(), f[0], f[1], f[2], f[3], debt.sent,
+                  static_cast<int>(board.size()), board.data(), f[0], f[1], f[2], f[3], debt.sent,
                   debt.settled ? 1 : 0);
     return text;
 }
 
-ReadRecord readRecordText(std::string_view text, std::string_view device)
+ReadRecord readRecordText(std::string_view text, std::string_view board)
 {
     if (text.empty())
         return {};
     int bytes[4] = {};
     int sent = -1;
     int settled = -1;
-    char named[64] = {};
+    char named[256] = {};
     int length = 0;
     const std::string whole(text);
     const bool parsed =
         text.starts_with(heading) &&
         std::sscanf(whole.c_str() + heading.size(),
-                    "device %63s\nframe %3d %3d %3d %3d\nsent %d\nsettled %d\n%n", named, &bytes[0],
-                    &bytes[1], &bytes[2], &bytes[3], &sent, &settled, &length) == 7 &&
+                    "device %255s\nframe %3d %3d %3d %3d\nsent %d\nsettled %d\n%n", named,
+                    &bytes[0], &bytes[1], &bytes[2], &bytes[3], &sent, &settled, &length) == 7 &&
         heading.size() + static_cast<std::size_t>(length) == text.size();
     if (!parsed)
         return {{}, "it is not a frame record"};
-    if (named != device)
-        return {{}, "it belongs to device " + std::string(named) + ", not to this one"};
-    FrameDebt debt{{}, sent, settled == 1};
+    if (named != board)
+        return {{}, "it belongs to board " + std::string(named) + ", not to this one"};
+    FrameDebt debt{{}, sent, false};
     for (int i = 0; i < 4; ++i) {
         if (bytes[i] < 0 || bytes[i] > 255)
             return {{}, "it holds a byte outside 0 to 255"};
         debt.frame[i] = static_cast<std::uint8_t>(bytes[i]);
     }
-    if (!isCommand(bytes[0]) || sent < 0 || sent > 4 || (settled != 0 && settled != 1))
+    // A clear record is an empty file: the program writes only frames that
+    // owe bytes or a silence, never a settled one.
+    if (!isCommand(bytes[0]) || sent < 1 || sent > 4 || settled != 0)
         return {{}, "it is not a frame record"};
-    if (recordText(device, debt) != text)
+    if (!isProgrammingWord(debt.frame))
+        return {{}, "its frame carries no programming word"};
+    if (recordText(board, debt) != text)
         return {{}, "it is not a frame record"};
     return {debt, {}};
 }

@@ -40,6 +40,10 @@ void switchModemLine(QSerialPort& port, ModemLine line, bool on);
 
 bool isTerminal(QSerialPort& port);
 
+// True when the open port's line would take a byte without waiting (Linux:
+// poll says it may be written; Windows cannot tell and says yes).
+bool takesByteNow(QSerialPort& port);
+
 // True when the device behind the open port has gone: an unplugged adapter,
 // or the far end of a pseudo-terminal closed.
 bool hasGone(QSerialPort& port);

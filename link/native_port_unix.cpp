@@ -131,6 +131,12 @@ void switchModemLine(QSerialPort& port, ModemLine line, bool on)
 
 bool isTerminal(QSerialPort& port) { return ::isatty(fileDescriptorOf(port)) == 1; }
 
+bool takesByteNow(QSerialPort& port)
+{
+    pollfd watch{fileDescriptorOf(port), POLLOUT, 0};
+    return ::poll(&watch, 1, 0) > 0 && (watch.revents & POLLOUT) != 0;
+}
+
 bool hasGone(QSerialPort& port)
 {
     pollfd watch{fileDescriptorOf(port), POLLOUT, 0};

@@ -110,6 +110,8 @@ void switchModemLine(QSerialPort& port, ModemLine line, bool on)
 
 bool isTerminal(QSerialPort& port) { return ::GetFileType(handleOf(port)) == FILE_TYPE_CHAR; }
 
+bool takesByteNow(QSerialPort&) { return true; }
+
 // A removed USB adapter fails every call on its handle. A driver that cannot
 // tell the modem lines (Wine's ports on a pseudo-terminal) is asked for the
 // line's error state instead.

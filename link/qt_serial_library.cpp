@@ -100,6 +100,13 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
              "the port name is not valid UTF-8, so it cannot be opened as written");
         return 0;
     }
+    // Lock, then check, then configure: Qt applies the line settings as it
+    // opens, so nothing touches a port another program holds.
+    Claimed claimed = claimDevice(device.path);
+    if (!claimed.claim) {
+        fail(PortStatus::State::None, claimed.problem);
+        return 0;
+    }
     auto opened = std::make_unique<QSerialPort>();
     opened->setPortName(QString::fromStdString(device.path));
     applyLineSettings(*opened, *line);
@@ -111,15 +118,11 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
         fail(PortStatus::State::None, "not a serial port");
         return 0;
     }
-    Claimed claimed = claimDevice(*opened);
-    if (!claimed.claim) {
-        fail(PortStatus::State::None, claimed.problem);
-        return 0;
-    }
     port = std::move(opened);
     claim = std::move(claimed.claim);
     status.state = PortStatus::State::Open;
     status.owedBytes = claimedDebtBytes();
+    status.strangersFrame = claim->strangersFrame();
     if (!claimed.notes.empty())
         say(claimed.notes);
     return 1;
@@ -206,6 +209,7 @@ PortStatus QtSerialLibrary::checkPort()
     if (port && native::hasGone(*port))
         loseThePort("the device went away");
     status.owedBytes = claimedDebtBytes();
+    status.strangersFrame = claim && claim->strangersFrame();
     return status;
 }
 
@@ -217,7 +221,7 @@ void QtSerialLibrary::recordFrame(const FrameDebt& debt)
         claim->record(debt);
 }
 
-bool QtSerialLibrary::takesBytesNow() { return !port || lineTakesByteNow(*port); }
+bool QtSerialLibrary::takesBytesNow() { return !port || native::takesByteNow(*port); }
 
 int QtSerialLibrary::claimedDebtBytes() const
 {

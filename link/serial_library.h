@@ -50,6 +50,10 @@ struct PortStatus {
     std::string device;  // the device it leads to, e.g. "/dev/ttyUSB0"; may be empty
     std::string problem; // why the last opening failed, the port was lost or the line stalled
     int owedBytes = 0;   // bytes of a cut frame the board still waits for
+    // A record found at the opening could not be believed, and the silence
+    // it calls for is still to come: the board may hold part of another
+    // program's frame.
+    bool strangersFrame = false;
 };
 
 // True when the port's name says all there is: it is the device's own path,

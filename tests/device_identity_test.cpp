@@ -105,9 +105,6 @@ TEST(FrameRecord, RecordThatCannotBeTrustedIsRemovedUnpaid)
     };
     const Row rows[] = {
         {"not a record", "garbage\n", "it is not a frame record"},
-        {"of another device",
-         "vortak frame record\ndevice 4:64\nframe 065 056 065 176\nsent 2\nsettled 0\n",
-         "it belongs to device 4:64, not to this one"},
         {"a byte beyond 255",
          "vortak frame record\ndevice {device}\nframe 065 056 265 176\nsent 2\nsettled 0\n",
          "it holds a byte outside 0 to 255"},

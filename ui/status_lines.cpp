@@ -34,6 +34,8 @@ PortLineText portLine(const PortStatus& status, bool boardBehind, bool settling)
     else if (status.owedBytes > 0)
         line.after = ": the board is owed " + std::to_string(status.owedBytes) +
                      (status.owedBytes == 1 ? " byte" : " bytes") + " of a frame cut short";
+    else if (status.strangersFrame)
+        line.after = ": the board may still hold part of another program's frame";
     else if (settling)
         line.after = ": finished a frame cut short; 600 ms of silence follow";
     else if (status.state == State::Stalled)

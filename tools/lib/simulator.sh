@@ -2,7 +2,11 @@
 #   start_simulator <vortak-sim> <log file or - for the terminal>
 # Sets SIMULATOR_PID and SIMULATOR_DEVICE; stop_simulator ends it.
 
+# The records of cut frames go to a folder of the script's own, which
+# stop_simulator removes.
 start_simulator() {
+    VORTAK_RECORD_FOLDER=$(mktemp -d "${TMPDIR:-/tmp}/vortak-records.XXXXXX")
+    export VORTAK_RECORD_FOLDER
     simulator_path_file=$(mktemp -u "${TMPDIR:-/tmp}/vortak-sim.XXXXXX")
     if [ "$2" = "-" ]; then
         "$1" --path-file "$simulator_path_file" &
@@ -26,6 +30,8 @@ start_simulator() {
 stop_simulator() {
     [ -n "${SIMULATOR_PID:-}" ] && kill "$SIMULATOR_PID" 2>/dev/null && wait "$SIMULATOR_PID" 2>/dev/null
     SIMULATOR_PID=""
+    [ -n "${VORTAK_RECORD_FOLDER:-}" ] && rm -rf "$VORTAK_RECORD_FOLDER"
+    VORTAK_RECORD_FOLDER=""
 }
 
 # Points every COM port the program may open at the simulator or at nothing,
