@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/help_text.h"
 #include "cli/usage.h"
 #include "version.h"
 
@@ -60,12 +61,14 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(VORTAK_VERSION);
     QCommandLineParser parser;
     describeOptions(parser);
-    if (const auto refused = refuseNegativeNumbers(QCoreApplication::arguments()))
+    if (const auto refused = refuseUnreadableArguments(QCoreApplication::arguments()))
         return *refused;
     if (!parser.parse(QCoreApplication::arguments()))
-        return refuse(parser.errorText().toStdString());
+        return refuse("the options could not be read; vortak-cli --help lists them");
     if (parser.isSet("help")) {
-        std::cout << helpText();
+        const QStringList positional = parser.positionalArguments();
+        std::cout << helpText(positional.isEmpty() ? std::string()
+                                                   : positional.front().toStdString());
         return done;
     }
     if (parser.isSet("version")) {

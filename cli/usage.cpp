@@ -1,87 +1,54 @@
 #include "cli/usage.h"
 
 #include <iostream>
-#include <map>
 #include <set>
 
 #include "cli/arguments.h"
+#include "cli/help_text.h"
 
 namespace vortak::cli {
 
 namespace {
 
-constexpr const char* usage =
-    "usage: vortak-cli plan [--csv | --json] (--all | KHZ...)\n"
-    "       vortak-cli plan --precise [--ref KHZ] [--csv | --json] KHZ...\n"
-    "       vortak-cli set [--precise [--ref KHZ]] KHZ --port PORT [--store] [--wait SECONDS]\n"
-    "       vortak-cli sweep [--precise [--ref KHZ]] FROM TO STEP --port PORT --dwell MS\n"
-    "       vortak-cli decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3...\n"
-    "       vortak-cli ports [--json]\n"
-    "       vortak-cli --help | --version";
+const std::set<QString> optionsWithValues = {"port", "ref", "dwell", "wait"};
+const std::set<QString> optionsWithoutValues = {"help", "version", "all",  "csv",
+                                                "json", "precise", "store"};
+constexpr QStringView shortOptions = u"hv";
 
-constexpr const char* commandsAndOptions = R"(
-Plans ICS307-2 frequencies and sets the board on a serial port.
-
-Commands:
-  plan      what the window would show and send for each frequency
-  set       sends the apply frame to PORT, and with --store then the store frame
-  sweep     one apply frame per step from FROM to TO, on one opening of PORT
-  decode    what the chip makes of programming words, such as ones read from
-            the board's EEPROM, and whether the datasheet allows them
-  ports     the serial ports present and the devices COMn names open, with
-            those names, and whether this user may open each
-
-Options:
-  --all          plan: every slider frequency, 2000 to 120000 kHz in steps of 20
-  --csv          plan: comma-separated values with a header row
-  --json         plan, decode, ports: JSON Lines, one object per frequency,
-                 word or port
-  --precise      plan, set, sweep: the setting of any output divider, RDW and
-                 VDW whose output is nearest KHZ, to 1 Hz, with the VCO inside
-                 55 to 400 MHz, instead of the window's 20 kHz grid
-  --ref KHZ      with --precise, and decode: the reference crystal, 5000 to
-                 27000 kHz as the datasheet allows; 20000 when not given
-  --port PORT    set, sweep: the board's port
-  --store        set: then make the board store the word in its EEPROM
-  --wait SECONDS set: how long a stalled line may hold each frame (the bytes a
-                 frame cut earlier still owes the board go first), 2 unless given
-  --dwell MS     sweep: the pause from the end of one frame to the next
-  -h, --help     this help
-  -v, --version  the version
-
-KHZ on the grid is a decimal number from 2000 to 120000, moved to the nearest
-20 kHz step; with --precise it is kHz with up to three decimals, 2750 to
-100000 from a 20000 kHz reference. STEP is a multiple of 20 on the grid.
-PORT is what the window's COMx box takes: a number n is COMn ($VORTAK_COMn
-when set, else /dev/ttyS<n-1>), anything else a device such as ttyUSB0.
-BYTE is 0 to 255, in decimal or in hexadecimal after 0x.
-
-Examples:
-  vortak-cli plan --precise --json 14318.18 24576
-  vortak-cli set 15020 --port /dev/serial/by-id/usb-YOUR-ADAPTER --store
-  vortak-cli sweep 10000 10200 20 --port /dev/serial/by-id/usb-YOUR-ADAPTER --dwell 500
-  vortak-cli decode 60 88 47
-  vortak-cli ports
-
-Exit status: 0 done, 1 the port failed, 2 bad usage; 129, 130 or 143 after
-SIGHUP, SIGINT or SIGTERM, which wait until the frame on the wire is whole.
-)";
-
-const std::map<QString, std::set<QString>> optionsOfCommand = {
-    {"plan", {"all", "csv", "json", "precise", "ref"}},
-    {"set", {"precise", "ref", "port", "store", "wait"}},
-    {"sweep", {"precise", "ref", "port", "dwell"}},
-    {"decode", {"ref", "json"}},
-    {"ports", {"json"}},
-};
-
-const std::set<QString> optionsWithValues = {"--port", "--ref", "--dwell", "--wait"};
+// The problem with one option argument, such as "--bogus" or "--port" at the
+// end; empty when it reads. A value it takes from the next argument counts in
+// takesNext.
+std::string optionProblem(const QString& argument, bool isLast, bool& takesNext)
+{
+    takesNext = false;
+    if (!argument.startsWith("--")) {
+        for (const QChar letter : QStringView(argument).mid(1))
+            if (!shortOptions.contains(letter))
+                return "unknown option -" + QString(letter).toStdString() +
+                       "; vortak-cli --help lists the options";
+        return {};
+    }
+    const qsizetype equals = argument.indexOf('=');
+    const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
+    const std::string option = "--" + name.toStdString();
+    if (optionsWithValues.contains(name)) {
+        takesNext = equals < 0;
+        if (takesNext && isLast)
+            return option + " needs a value after it";
+        return {};
+    }
+    if (!optionsWithoutValues.contains(name))
+        return "unknown option " + option + "; vortak-cli --help lists the options";
+    if (equals >= 0)
+        return option + " takes no value";
+    return {};
+}
 
 } // namespace
 
 int refuse(const std::string& problem)
 {
-    std::cerr << "vortak-cli: " << problem << "\n" << usage << std::endl;
+    std::cerr << "vortak-cli: " << problem << "\n" << usageLines() << std::flush;
     return badUsage;
 }
 
@@ -102,25 +69,28 @@ void describeOptions(QCommandLineParser& parser)
     });
 }
 
-std::string helpText() { return std::string(usage) + "\n" + commandsAndOptions; }
-
-std::optional<int> refuseNegativeNumbers(const QStringList& arguments)
+std::optional<int> refuseUnreadableArguments(const QStringList& arguments)
 {
     QString command;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString& argument = arguments[i];
         if (argument == "--")
             return std::nullopt;
-        if (optionsWithValues.contains(argument)) {
-            ++i; // the option's value, refused or taken by its own reader
-            continue;
-        }
         if (looksLikeNegativeNumber(argument.toStdString()))
             return refuse(argument.toStdString() +
                           (command == "decode" ? ": a byte is 0 to 255"
                                                : ": a frequency must be positive (a leading - "
                                                  "starts an option, unless -- ended them)"));
-        if (command.isEmpty() && !argument.startsWith('-'))
+        if (argument.size() > 1 && argument.startsWith('-')) {
+            bool takesNext = false;
+            const std::string problem =
+                optionProblem(argument, i + 1 == arguments.size(), takesNext);
+            if (!problem.empty())
+                return refuse(problem);
+            i += takesNext ? 1 : 0; // the option's value, read by its own reader
+            continue;
+        }
+        if (command.isEmpty())
             command = argument;
     }
     return std::nullopt;
@@ -128,11 +98,12 @@ std::optional<int> refuseNegativeNumbers(const QStringList& arguments)
 
 std::optional<int> refuseForeignOptions(const QCommandLineParser& options, const QString& command)
 {
-    const auto known = optionsOfCommand.find(command);
-    if (known == optionsOfCommand.end())
+    if (!isCommand(command.toStdString()))
         return std::nullopt; // an unknown command is refused as such
     for (const QString& name : options.optionNames()) {
-        if (!known->second.contains(name))
+        if (name == "help" || name == "h")
+            continue;
+        if (!takesOption(command.toStdString(), name.toStdString()))
             return refuse(command.toStdString() + " takes no " + (name.size() > 1 ? "--" : "-") +
                           name.toStdString());
     }

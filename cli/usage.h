@@ -16,12 +16,11 @@ int refuse(const std::string& problem);
 
 void describeOptions(QCommandLineParser& parser);
 
-// Only our own options, with one example for each command.
-std::string helpText();
-
-// An argument such as "-15020" would be read as the options -1, -5, -0 ...;
-// refuses it with the reason instead. Empty when there is none.
-std::optional<int> refuseNegativeNumbers(const QStringList& arguments);
+// Refuses, in our own words, what the option reader would refuse in its
+// own: an unknown option, an option without its value or with one it does
+// not take, and an argument such as "-15020", which it would read as the
+// options -1, -5, -0 .... Empty when every argument reads.
+std::optional<int> refuseUnreadableArguments(const QStringList& arguments);
 
 // Refuses an option given to a command that does not take it, such as
 // "plan --store"; empty when each option belongs to the command.

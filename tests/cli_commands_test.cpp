@@ -6,6 +6,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <thread>
 
 #include "cli_process.h"
@@ -180,7 +181,24 @@ const MessageRow messageRows[] = {
      0,
      "  vortak-cli decode 60 88 47\n",
      ""},
-    {"--help-all is none of ours", {"--help-all"}, 2, "", "vortak-cli: Unknown option 'help-all'"},
+    {"--help-all is none of ours",
+     {"--help-all"},
+     2,
+     "",
+     "vortak-cli: unknown option --help-all; vortak-cli --help lists the options\n"},
+    {"an option without its value, in our words",
+     {"set", "8000", "--port"},
+     2,
+     "",
+     "vortak-cli: --port needs a value after it\n"},
+    {"a value for an option that takes none",
+     {"plan", "--csv=yes", "8000"},
+     2,
+     "",
+     "vortak-cli: --csv takes no value\n"},
+    {"an unknown short option", {"plan", "-x", "8000"}, 2, "", "vortak-cli: unknown option -x;"},
+    {"a command's help", {"set", "--help"}, 0, "usage: vortak-cli set [--precise", ""},
+    {"a command's help before it", {"--help", "decode"}, 0, "  vortak-cli decode 60 88 47\n", ""},
 };
 
 bool isOurLine(const QString& line)
@@ -215,6 +233,33 @@ TEST(CommandLineMessages, HelpNamesOnlyOurOptionsAndOneExampleForEachCommand)
                                "--store", "--dwell MS", "--help", "--version"})
         EXPECT_TRUE(help.contains(option)) << option;
     EXPECT_TRUE(help.contains("5000 to\n                 27000 kHz as the datasheet allows"));
+}
+
+// Each command's help has its own usage and options, and no other command's.
+TEST(CommandLineMessages, EachCommandsHelpIsItsOwn)
+{
+    const std::map<QString, QStringList> optionsOf = {
+        {"plan", {"--all", "--csv", "--json", "--precise", "--ref"}},
+        {"set", {"--precise", "--ref", "--port", "--store", "--wait"}},
+        {"sweep", {"--precise", "--ref", "--port", "--dwell"}},
+        {"decode", {"--ref", "--json"}},
+        {"ports", {"--json"}},
+    };
+    const QStringList everyOption = {"--all",  "--csv",   "--json", "--precise", "--ref",
+                                     "--port", "--store", "--wait", "--dwell"};
+    for (const auto& [command, options] : optionsOf) {
+        SCOPED_TRACE(command.toStdString());
+        const Finished help = cli({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.startsWith("usage: vortak-cli " + command + " "))
+            << help.out.toStdString();
+        for (const auto& [other, unused] : optionsOf)
+            EXPECT_EQ(help.out.contains("vortak-cli " + other + " "), other == command)
+                << other.toStdString();
+        for (const QString& option : everyOption)
+            EXPECT_EQ(help.out.contains("\n  " + option + " "), options.contains(option))
+                << option.toStdString();
+    }
 }
 
 std::vector<QJsonObject> jsonLines(const QString& out)

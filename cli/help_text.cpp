@@ -1,0 +1,186 @@
+#include "cli/help_text.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace vortak::cli {
+
+namespace {
+
+struct Command {
+    const char* name;
+    std::vector<const char*> usage; // after "vortak-cli "
+    const char* summary;            // wrapped to follow "  plan      "
+    std::vector<const char*> options;
+    std::vector<const char*> notes;
+    const char* example;
+};
+
+const std::vector<Command> commands = {
+    {"plan",
+     {"plan [--csv | --json] (--all | KHZ...)",
+      "plan --precise [--ref KHZ] [--csv | --json] KHZ..."},
+     "what the window would show and send for each frequency, and what\n"
+     "            the chip makes of it",
+     {"all", "csv", "json", "precise", "ref"},
+     {"khz"},
+     "plan --precise --json 14318.18 24576"},
+    {"set",
+     {"set [--precise [--ref KHZ]] KHZ --port PORT [--store] [--wait SECONDS]"},
+     "sends the apply frame to PORT, and with --store then the store frame",
+     {"precise", "ref", "port", "store", "wait"},
+     {"khz", "port"},
+     "set 15020 --port /dev/serial/by-id/usb-YOUR-ADAPTER --store"},
+    {"sweep",
+     {"sweep [--precise [--ref KHZ]] FROM TO STEP --port PORT --dwell MS"},
+     "one apply frame per step from FROM to TO, on one opening of PORT",
+     {"precise", "ref", "port", "dwell"},
+     {"khz", "step", "port"},
+     "sweep 10000 10200 20 --port /dev/serial/by-id/usb-YOUR-ADAPTER --dwell 500"},
+    {"decode",
+     {"decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3..."},
+     "what the chip makes of programming words, such as ones read from\n"
+     "            the board's EEPROM, and whether the datasheet allows them",
+     {"ref", "json"},
+     {"byte"},
+     "decode 60 88 47"},
+    {"ports",
+     {"ports [--json]"},
+     "the serial ports present and the devices COMn names open, with\n"
+     "            those names, and whether this user may open each",
+     {"json"},
+     {},
+     "ports"},
+};
+
+struct Option {
+    const char* name;
+    const char* help; // from the option's column on, wrapped with its indent
+};
+
+const std::vector<Option> options = {
+    {"all", "  --all          plan: every slider frequency, 2000 to 120000 kHz in steps of 20\n"},
+    {"csv", "  --csv          plan: comma-separated values with a header row\n"},
+    {"json", "  --json         plan, decode, ports: JSON Lines, one object per frequency,\n"
+             "                 word or port\n"},
+    {"precise", "  --precise      plan, set, sweep: the setting of any output divider, RDW and\n"
+                "                 VDW whose output is nearest KHZ, to 1 Hz, with the VCO inside\n"
+                "                 55 to 400 MHz, instead of the window's 20 kHz grid\n"},
+    {"ref", "  --ref KHZ      with --precise, and decode: the reference crystal, 5000 to\n"
+            "                 27000 kHz as the datasheet allows; 20000 when not given\n"},
+    {"port", "  --port PORT    set, sweep: the board's port\n"},
+    {"store", "  --store        set: then make the board store the word in its EEPROM\n"},
+    {"wait", "  --wait SECONDS set: how long a stalled line may hold each frame (the bytes a\n"
+             "                 frame cut earlier still owes the board go first), 2 unless given\n"},
+    {"dwell", "  --dwell MS     sweep: the pause from the end of one frame to the next\n"},
+};
+
+const char* helpAndVersion = "  -h, --help     this help; after a command, that command's help\n"
+                             "  -v, --version  the version\n";
+
+struct Note {
+    const char* name;
+    const char* text;
+};
+
+const std::vector<Note> notes = {
+    {"khz", "KHZ on the grid is a decimal number from 2000 to 120000, moved to the nearest\n"
+            "20 kHz step; with --precise it is kHz with up to three decimals, 2750 to\n"
+            "100000 from a 20000 kHz reference.\n"},
+    {"step", "STEP is a multiple of 20 on the grid, any step to 1 Hz with --precise.\n"},
+    {"port", "PORT is what the window's COMx box takes: a number n is COMn ($VORTAK_COMn\n"
+             "when set, else /dev/ttyS<n-1>), anything else a device such as ttyUSB0.\n"},
+    {"byte", "BYTE is 0 to 255, in decimal or in hexadecimal after 0x.\n"},
+};
+
+const char* exitStatus =
+    "Exit status: 0 done, 1 the port failed, 2 bad usage; 129, 130 or 143 after\n"
+    "SIGHUP, SIGINT or SIGTERM, which wait until the frame on the wire is whole.\n";
+
+const Command* commandNamed(const std::string& name)
+{
+    const auto found = std::find_if(commands.begin(), commands.end(),
+                                    [&](const Command& command) { return command.name == name; });
+    return found == commands.end() ? nullptr : &*found;
+}
+
+std::string usageOf(const Command& command, bool first)
+{
+    std::string text;
+    for (const char* line : command.usage) {
+        text += std::string(first ? "usage: " : "       ") + "vortak-cli " + line + "\n";
+        first = false;
+    }
+    return text;
+}
+
+std::string optionsText(const std::vector<const char*>& names)
+{
+    std::string text;
+    for (const Option& option : options)
+        if (std::find(names.begin(), names.end(), std::string(option.name)) != names.end())
+            text += option.help;
+    return text;
+}
+
+std::string notesText(const std::vector<const char*>& names)
+{
+    std::string text;
+    for (const Note& note : notes)
+        if (std::find(names.begin(), names.end(), std::string(note.name)) != names.end())
+            text += note.text;
+    return text;
+}
+
+} // namespace
+
+std::string usageLines()
+{
+    std::string text;
+    for (const Command& command : commands)
+        text += usageOf(command, text.empty());
+    return text + "       vortak-cli --help | --version\n";
+}
+
+std::string helpText()
+{
+    std::string summaries;
+    std::vector<const char*> allOptions;
+    std::vector<const char*> allNotes;
+    std::string examples;
+    for (const Command& command : commands) {
+        summaries += "  " + std::string(command.name) +
+                     std::string(10 - std::string(command.name).size(), ' ') + command.summary +
+                     "\n";
+        examples += "  vortak-cli " + std::string(command.example) + "\n";
+    }
+    for (const Option& option : options)
+        allOptions.push_back(option.name);
+    for (const Note& note : notes)
+        allNotes.push_back(note.name);
+    return usageLines() + "\nPlans ICS307-2 frequencies and sets the board on a serial port.\n\n" +
+           "Commands:\n" + summaries + "\nOptions:\n" + optionsText(allOptions) + helpAndVersion +
+           "\n" + notesText(allNotes) + "\nExamples:\n" + examples + "\n" + exitStatus;
+}
+
+std::string helpText(const std::string& name)
+{
+    const Command* command = commandNamed(name);
+    if (!command)
+        return helpText();
+    return usageOf(*command, true) + "\n" + command->name + ": " + command->summary + "\n\n" +
+           "Options:\n" + optionsText(command->options) + helpAndVersion + "\n" +
+           (command->notes.empty() ? "" : notesText(command->notes) + "\n") + "Example:\n" +
+           "  vortak-cli " + command->example + "\n\n" + exitStatus;
+}
+
+bool isCommand(const std::string& command) { return commandNamed(command) != nullptr; }
+
+bool takesOption(const std::string& name, const std::string& option)
+{
+    const Command* command = commandNamed(name);
+    return command && std::find(command->options.begin(), command->options.end(), option) !=
+                          command->options.end();
+}
+
+} // namespace vortak::cli
