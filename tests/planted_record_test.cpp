@@ -1,0 +1,282 @@
+// Files planted where the record of a board's cut frame is kept: whatever is
+// found there, only a record its writer could have sent itself is paid.
+// Everything else reaches the board as nothing at all; the program says whose
+// file it is, leaves files that are not its own as they are, and keeps the
+// silence before its first frame that a board holding part of another
+// program's frame needs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <map>
+#include <pwd.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "link/device_claim.h"
+#include "link/device_commands.h"
+#include "link/port_selection.h"
+#include "link/qt_serial_library.h"
+#include "simulated_board.h"
+#include "tests/forwarding_library.h"
+
+namespace vortak {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr ProgrammingWord latest{56, 66, 37}; // 7180 kHz
+
+// Notes whether the line was kept silent for the settle time before the
+// first byte of the program's own.
+class SilenceWatch final : public ForwardingLibrary {
+public:
+    using ForwardingLibrary::ForwardingLibrary;
+    void DELAY(double ms) override
+    {
+        if (bytes == 0 && ms >= static_cast<double>(settleTime.count()))
+            silenceFirst = true;
+        inner.DELAY(ms);
+    }
+    ByteOutcome SENDBYTE(std::int16_t byte) override
+    {
+        ++bytes;
+        return inner.SENDBYTE(byte);
+    }
+    bool silenceFirst = false;
+    int bytes = 0;
+};
+
+std::string recordOf(const std::string& board, const char* frame, int sent, int settled)
+{
+    return "vortak frame record\ndevice " + board + "\nframe " + frame + "\nsent " +
+           std::to_string(sent) + "\nsettled " + std::to_string(settled) + "\n";
+}
+
+// Where the row plants its file: the record's path, the board it is for, and
+// a file of the planter's that a link may lead to.
+struct Place {
+    std::string record;
+    std::string board;
+    std::string precious;
+};
+
+struct PlantedRow {
+    const char* shows;
+    std::function<void(const Place&)> plant;
+    const char* said;           // what the program says of it
+    bool removed = false;       // the planter's own record of a state never written is removed
+    bool byAnotherUser = false; // planted by nobody, a user who may not write the device
+};
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+const PlantedRow plantedRows[] = {
+    {"well formed by a user who may not write the device",
+     [](const Place& p) { write(p.record, recordOf(p.board, "065 056 065 176", 2, 0)); },
+     "it belongs to user nobody, who may not write this device", false, true},
+    {"a settled frame, which is never written",
+     [](const Place& p) { write(p.record, recordOf(p.board, "065 056 065 176", 2, 1)); },
+     "unpaid: it is not a frame record", true},
+    {"a count never written",
+     [](const Place& p) { write(p.record, recordOf(p.board, "066 056 065 176", 0, 0)); },
+     "unpaid: it is not a frame record", true},
+    {"bytes outside any word",
+     [](const Place& p) { write(p.record, recordOf(p.board, "065 000 255 066", 1, 0)); },
+     "unpaid: its frame carries no programming word", true},
+    {"a hard link to another file",
+     [](const Place& p) { fs::create_hard_link(p.precious, p.record); },
+     "with 2 names (a hard link)"},
+    {"a symbolic link to another file",
+     [](const Place& p) { fs::create_symlink(p.precious, p.record); }, "it is a symbolic link of"},
+    {"a FIFO", [](const Place& p) { ASSERT_EQ(mkfifo(p.record.c_str(), 0600), 0); },
+     "it is a FIFO of"},
+    {"huge",
+     [](const Place& p) {
+         write(p.record, recordOf(p.board, "065 056 065 176", 2, 0) + std::string(1 << 20, '\n'));
+     },
+     "larger than any record"},
+    {"a file anyone may write",
+     [](const Place& p) {
+         write(p.record, recordOf(p.board, "065 056 065 176", 2, 0));
+         fs::permissions(p.record, fs::perms::all);
+     },
+     "that anyone may write"},
+    {"for another board",
+     [](const Place& p) { write(p.record, recordOf("4:64", "065 056 065 176", 2, 0)); },
+     "it belongs to board 4:64, not to this one"},
+};
+
+// Every file of the folder as it stands: its kind, owner, size, mode and text.
+std::map<std::string, std::string> filesIn(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        struct stat status {};
+        lstat(entry.path().c_str(), &status);
+        std::ostringstream seen;
+        seen << status.st_mode << " " << status.st_uid << " " << status.st_ino << " "
+             << status.st_size << " " << status.st_nlink;
+        if (S_ISREG(status.st_mode))
+            seen << " " << std::ifstream(entry.path()).rdbuf();
+        files[entry.path().filename()] = seen.str();
+    }
+    return files;
+}
+
+std::string boardNumber(const std::string& device)
+{
+    struct stat status {};
+    stat(device.c_str(), &status);
+    return std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev));
+}
+
+// Plants the row's file, opens the board's port and sends one apply frame,
+// as the user of this process; returns what was said, and "silence first"
+// when the settle time was kept before the first byte.
+std::string plantAndApply(const PlantedRow& row, const Place& place, const std::string& device)
+{
+    if (!row.byAnotherUser)
+        row.plant(place);
+    std::ostringstream diagnostics;
+    QtSerialLibrary library(diagnostics);
+    SilenceWatch watch(library);
+    if (!openNamedPort(watch, device))
+        return diagnostics.str() + "(the port did not open)";
+    const bool strangerShown = library.checkPort().strangersFrame;
+    sendApply(watch, latest);
+    const bool strangerAfter = library.checkPort().strangersFrame;
+    watch.CLOSECOM();
+    return diagnostics.str() + (watch.silenceFirst ? "silence first\n" : "") +
+           (strangerShown && !strangerAfter ? "port line told of it\n" : "");
+}
+
+// As plantAndApply, in a child running as the given user, which owns the
+// device and the folder as a board's user would.
+std::string plantAndApplyAs(uid_t user, const PlantedRow& row, const Place& place,
+                            const std::string& device)
+{
+    int said[2];
+    if (pipe(said) != 0)
+        return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(said[0]);
+        if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0)
+            _exit(3);
+        const std::string text = plantAndApply(row, place, device);
+        [[maybe_unused]] const ssize_t written = ::write(said[1], text.data(), text.size());
+        _exit(0);
+    }
+    close(said[1]);
+    std::string text;
+    char chunk[512];
+    for (ssize_t got; (got = read(said[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(said[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the child failed";
+}
+
+uid_t nobody()
+{
+    const passwd* account = getpwnam("nobody");
+    return account ? account->pw_uid : 65534;
+}
+
+class PlantedRecord : public ::testing::TestWithParam<std::tuple<const PlantedRow*, bool>> {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/vortak-planted-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        folder = name;
+        kept = getenv("VORTAK_RECORD_FOLDER");
+        setenv("VORTAK_RECORD_FOLDER", folder.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
+        fs::remove_all(folder);
+    }
+    std::string folder;
+    std::string kept;
+};
+
+TEST_P(PlantedRecord, NoStrangersByteReachesTheBoardAndNoOtherFileChanges)
+{
+    const auto [row, asNobody] = GetParam();
+    const bool root = geteuid() == 0;
+    if ((row->byAnotherUser || asNobody) && !root)
+        GTEST_SKIP() << "needs root to plant as another user or to become nobody";
+    SimulatedBoard board(true);
+    const Place place{frameRecordPath(board.device), boardNumber(board.device),
+                      folder + "/precious"};
+    write(place.precious, "a file of the planter's own\n");
+    if (asNobody) {
+        ASSERT_EQ(chown(folder.c_str(), nobody(), nobody()), 0);
+        ASSERT_EQ(chown(place.precious.c_str(), nobody(), nobody()), 0);
+        ASSERT_EQ(chown(board.device.c_str(), nobody(), nobody()), 0);
+    }
+    if (row->byAnotherUser) {
+        row->plant(place);
+        ASSERT_EQ(chown(place.record.c_str(), nobody(), nobody()), 0);
+    }
+    std::map<std::string, std::string> before;
+    const std::string said =
+        asNobody ? plantAndApplyAs(nobody(), *row, place, board.device)
+                 : (before = filesIn(folder), plantAndApply(*row, place, board.device));
+    if (asNobody || !row->byAnotherUser)
+        before = {}; // planted inside the run: compared by kind below
+
+    EXPECT_NE(said.find(row->said), std::string::npos) << said;
+    EXPECT_NE(said.find("the board may still hold part of another program's frame, so 600 ms "
+                        "of silence go first"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("silence first"), std::string::npos) << said;
+    EXPECT_NE(said.find("port line told of it"), std::string::npos) << said;
+    std::vector<std::string> received = board.finish();
+    for (std::string& line : received)
+        line = line.substr(0, line.starts_with("vortak-sim:") ? line.size() : line.find(':'));
+    EXPECT_EQ(received, (std::vector<std::string>{"apply 65 56 66 37",
+                                                  "vortak-sim: 1 applied, 0 stored, 0 ignored"}));
+    EXPECT_EQ(fs::exists(fs::symlink_status(place.record)), !row->removed);
+    std::ostringstream precious;
+    precious << std::ifstream(place.precious).rdbuf();
+    EXPECT_EQ(precious.str(), "a file of the planter's own\n");
+    if (!before.empty()) {
+        EXPECT_EQ(filesIn(folder), before);
+    }
+}
+
+std::string rowName(const ::testing::TestParamInfo<PlantedRecord::ParamType>& info)
+{
+    std::string name = std::get<0>(info.param)->shows;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name + (std::get<1>(info.param) ? "_run_by_nobody" : "");
+}
+
+std::vector<std::tuple<const PlantedRow*, bool>> everyPlantedCase()
+{
+    std::vector<std::tuple<const PlantedRow*, bool>> cases;
+    for (const PlantedRow& row : plantedRows) {
+        cases.emplace_back(&row, false);
+        if (!row.byAnotherUser)
+            cases.emplace_back(&row, true);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlantedRecord, ::testing::ValuesIn(everyPlantedCase()), rowName);
+
+} // namespace
+} // namespace vortak
