@@ -21,11 +21,13 @@ public:
 
     void wantApply(const ProgrammingWord& word) { apply = word; }
     void wantStore(const ProgrammingWord& word) { store = word; }
-    // Another port opens: nothing is sent there unasked.
+    // Another port opens: nothing is sent there unasked, and the old port's
+    // silence is no part of the new one's.
     void forget()
     {
         apply.reset();
         store.reset();
+        silentUntil.reset();
     }
 
     // Moves the frames on as far as the line lets them go now: the bytes

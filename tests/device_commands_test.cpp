@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "link/device_commands.h"
+#include "link/outbox.h"
 #include "recording_library.h"
 
 namespace vortak {
@@ -52,6 +55,49 @@ TEST(DeviceCommands, FramesGoOutWholeOrStopAtTheByteGivenUp)
         EXPECT_EQ(library.calls, row.calls);
         EXPECT_EQ(whole, row.whole);
     }
+}
+
+} // namespace
+} // namespace vortak
+
+namespace vortak {
+namespace {
+
+// A port whose record says a silence is owed; every byte goes out.
+class OwedSilence final : public SerialLibrary {
+public:
+    std::int16_t OPENCOM(std::string_view) override { return 1; }
+    void CLOSECOM() override {}
+    void TIMEOUTS(std::int16_t) override {}
+    void TIMEINIT() override {}
+    void DTR(std::int16_t) override {}
+    void RTS(std::int16_t) override {}
+    ByteOutcome SENDBYTE(std::int16_t) override { return ByteOutcome::Sent; }
+    void DELAY(double) override {}
+    FrameDebt frameDebt() override { return debt; }
+    void recordFrame(const FrameDebt& kept) override { debt = kept; }
+    FrameDebt debt{{'A', 56, 65, 176}, 4, false};
+};
+
+// The old port's silence ends sooner than the new port's is owed: a switch
+// must not carry its deadline over, nor its wanted frames.
+TEST(OutboxPortSwitch, ForgetsTheOldPortsWantedFramesAndSilence)
+{
+    OwedSilence port;
+    Outbox outbox(port);
+    outbox.wantApply({56, 6, 3});
+    outbox.wantStore({56, 6, 3});
+    ASSERT_TRUE(outbox.proceed().has_value());
+    ASSERT_TRUE(outbox.settling());
+    std::this_thread::sleep_for(std::chrono::milliseconds(2)); // the clock moves on
+    outbox.forget();
+    EXPECT_FALSE(outbox.boardBehind());
+    EXPECT_FALSE(outbox.settling());
+    port.debt = {{'B', 56, 65, 176}, 4, false}; // the new port is owed a silence of its own
+    const auto switched = Outbox::Clock::now();
+    const auto next = outbox.proceed();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_GE(*next, switched + settleTime);
 }
 
 } // namespace
