@@ -4,7 +4,9 @@
 
 start_wine() {
     export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all
-    export WINEDLLOVERRIDES="mscoree,mshtml=" # no .NET or browser engine to offer
+    # No .NET or browser engine to offer, and no menu entries or icons made
+    # for the desktop from what the installer puts in the Start menu.
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     wine_log=$1.log
     wineboot --init >>"$wine_log" 2>&1
     wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$2" /f >>"$wine_log" 2>&1
