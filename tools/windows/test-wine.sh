@@ -101,9 +101,9 @@ check_set() {
 
 check_ports() {
     ports=$(cli ports | tr -d '\r')
-    echo "$ports" | grep -q -x 'COM1	-	-	-	yes' || fail "ports lists COM1 so: $ports"
+    echo "$ports" | grep -q -x 'COM1	COM1	-	-	-	yes' || fail "ports lists COM1 so: $ports"
     # Wine opens a port that leads nowhere, as a device that is no serial port.
-    echo "$ports" | grep -q -x 'COM5	-	-	-	not a serial port (.*)' ||
+    echo "$ports" | grep -q -x 'COM5	COM5	-	-	-	not a serial port (.*)' ||
         fail "ports lists COM5 so: $ports"
     ! echo "$ports" | grep -q -F '\\.\' || fail "ports names devices by their system paths: $ports"
     for port in 5:"not a serial port" 7:"no such device"; do
