@@ -18,24 +18,15 @@ namespace {
 
 // What an earlier run left when it was killed after two bytes of the apply
 // frame for 5560 kHz: the bytes on the line and the record beside the lock.
-void leaveCutApply(const std::string& device)
+void leaveCutApply(SimulatedBoard& board)
 {
     struct stat status {};
-    ASSERT_EQ(stat(device.c_str(), &status), 0);
-    std::ofstream(frameRecordPath(device))
+    ASSERT_EQ(stat(board.device.c_str(), &status), 0);
+    std::ofstream(frameRecordPath(board.device))
         << "vortak frame record\ndevice " << major(status.st_rdev) << ":" << minor(status.st_rdev)
         << "\nframe 065 056 065 176\nsent 2\nsettled 0\n";
-    const int line = open(device.c_str(), O_WRONLY | O_NOCTTY);
     const unsigned char sent[] = {65, 56};
-    ASSERT_EQ(write(line, sent, 2), 2);
-    close(line);
-}
-
-void stallLine(const std::string& device, bool stalled)
-{
-    const int line = open(device.c_str(), O_WRONLY | O_NOCTTY);
-    tcflow(line, stalled ? TCOOFF : TCOON);
-    close(line);
+    ASSERT_EQ(write(board.lineEnd(), sent, 2), 2);
 }
 
 struct Finished {
@@ -74,7 +65,7 @@ TEST(SetOnAnOwedLine, PaysTheEarlierRunsBytesLetsTheLineSettleThenSends)
     for (const bool strict : {false, true}) {
         SCOPED_TRACE(strict ? "strict board" : "time-out board");
         SimulatedBoard board(strict);
-        leaveCutApply(board.device);
+        leaveCutApply(board);
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         const Finished set = setFrequency(board.device);
         EXPECT_EQ(set.exitCode, 0) << set.err;
@@ -92,10 +83,10 @@ TEST(SetOnAnOwedLine, PaysTheEarlierRunsBytesLetsTheLineSettleThenSends)
 TEST(SetOnAnOwedLine, StallLongerThanTheWaitFailsAndKeepsTheDebt)
 {
     SimulatedBoard board(true);
-    leaveCutApply(board.device);
-    stallLine(board.device, true);
+    leaveCutApply(board);
+    board.stallOutput(true);
     const Finished set = setFrequency(board.device, {"--wait", "0.5"});
-    stallLine(board.device, false);
+    board.stallOutput(false);
     EXPECT_EQ(set.exitCode, 1);
     EXPECT_NE(set.err.find("vortak-cli: the board is still owed the last 2 bytes of the apply "
                            "frame 65 56 65 176; the next program to open the port sends them "
@@ -109,13 +100,13 @@ TEST(SetOnAnOwedLine, StallLongerThanTheWaitFailsAndKeepsTheDebt)
 TEST(SetOnAnOwedLine, StallThatEndsWithinTheWaitSucceeds)
 {
     SimulatedBoard board(true);
-    leaveCutApply(board.device);
-    stallLine(board.device, true);
+    leaveCutApply(board);
+    board.stallOutput(true);
     QProcess cli;
     cli.start(VORTAK_CLI, {"set", "7180", "--port", QString::fromStdString(board.device), "--store",
                            "--wait", "3"});
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    stallLine(board.device, false);
+    board.stallOutput(false);
     const Finished set = finish(cli);
     EXPECT_EQ(set.exitCode, 0) << set.err;
     EXPECT_EQ(framesOf(board), (std::vector<std::string>{"apply 65 56 65 176", "apply 65 56 66 37",

@@ -55,7 +55,7 @@ TEST(FrameRecord, CutFrameIsPaidByTheNextProgramUnderAnyName)
         if (child == 0) {
             std::ostringstream ignored;
             QtSerialLibrary first(ignored);
-            LineEvents stalled(first, board.device, LineEvents::StallLine, 3);
+            LineEvents stalled(first, board, LineEvents::StallLine, 3);
             if (!openNamedPort(first, board.device) || sendApply(stalled, cut))
                 _exit(2);
             _exit(0); // no clean-up, as after SIGKILL between two bytes
@@ -63,9 +63,8 @@ TEST(FrameRecord, CutFrameIsPaidByTheNextProgramUnderAnyName)
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_EQ(WEXITSTATUS(status), 0);
-        const int line = open(board.device.c_str(), O_WRONLY | O_NOCTTY);
-        tcflow(line, TCOON); // the stall ends
-        close(line);
+        board.endHoldOfAKilledProgram();
+        board.stallOutput(false);
 
         const std::string link = scratchName("vortak-other-name-");
         fs::create_symlink(board.device, link);

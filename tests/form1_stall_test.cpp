@@ -37,7 +37,7 @@ protected:
     std::ostringstream diagnostics;
     QtSerialLibrary library{diagnostics};
     // The third frame's line stalls after its first two bytes.
-    LineEvents line{library, board.device, LineEvents::StallLine, 4 + 4 + 3};
+    LineEvents line{library, board, LineEvents::StallLine, 4 + 4 + 3};
     RecordingLibrary messages;
     Form1 window{line, messages};
 };
@@ -88,7 +88,7 @@ TEST_P(Form1StallTest, WindowPaysWhatAnEarlierProgramOwedAsItOpens)
 {
     {
         QtSerialLibrary earlier(diagnostics);
-        LineEvents stalled(earlier, board.device, LineEvents::StallLine, 3);
+        LineEvents stalled(earlier, board, LineEvents::StallLine, 3);
         ASSERT_TRUE(openNamedPort(earlier, board.device));
         ASSERT_FALSE(sendApply(stalled, makeWord(*planFrequency(15020))));
     } // the record stays: the board is owed two bytes

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -43,10 +47,16 @@ public:
         std::remove(pathFile.c_str());
         if (device.empty())
             throw std::runtime_error("the board simulator did not start");
+        // Opened before any program takes the device for itself: an exclusive
+        // terminal refuses a second opening to anyone but root.
+        line = open(device.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (line < 0)
+            throw std::runtime_error("cannot open " + device + ": " + std::strerror(errno));
     }
     ~SimulatedBoard()
     {
         end(SIGTERM);
+        close(line);
         std::remove(logPath.c_str());
     }
     SimulatedBoard(const SimulatedBoard&) = delete;
@@ -54,6 +64,28 @@ public:
 
     // The board goes away, as when the cable is pulled.
     void unplug() { end(SIGKILL); }
+
+    // Stops or restarts the line's output towards the board, as a far end
+    // holding the line with XOFF does. Throws when the line does not obey, so
+    // that no test goes on without the stall it needs.
+    void stallOutput(bool stalled)
+    {
+        if (tcflow(line, stalled ? TCOOFF : TCOON) != 0)
+            throw std::runtime_error("cannot " + std::string(stalled ? "stop" : "restart") +
+                                     " the output of " + device + ": " + std::strerror(errno));
+    }
+
+    int lineEnd() const { return line; }
+
+    // A program that held the device for itself was killed. On a serial port
+    // its hold ends with it, as nobody else has the device open; here this
+    // end and the simulator's still do, so the hold is ended for it.
+    void endHoldOfAKilledProgram()
+    {
+        if (ioctl(line, TIOCNXCL) != 0)
+            throw std::runtime_error("cannot end the exclusive hold on " + device + ": " +
+                                     std::strerror(errno));
+    }
 
     // What the board printed after its banner, once it has read all that
     // was sent: the frames it acted on ("apply 65 56 6 3: ..."), stray
@@ -87,6 +119,7 @@ private:
 
     pid_t pid = 0;
     std::string logPath;
+    int line = -1; // the device end, held from the start
 };
 
 } // namespace vortak

@@ -130,11 +130,11 @@ TEST_P(StallTest, BoardActsOnlyOnWordsSentWholeAndEndsOnTheLatest)
     ASSERT_TRUE(deliver(library, false, before));
 
     if (row.stopBeforeByte > 0) {
-        LineEvents stopped(library, board.device, LineEvents::StopProgram, row.stopBeforeByte);
+        LineEvents stopped(library, board, LineEvents::StopProgram, row.stopBeforeByte);
         EXPECT_FALSE(send(stopped, false, cut));
         EXPECT_TRUE(deliver(library, false, cut));
     } else {
-        LineEvents stalled(library, board.device, LineEvents::StallLine, row.room + 1);
+        LineEvents stalled(library, board, LineEvents::StallLine, row.room + 1);
         EXPECT_FALSE(send(stalled, row.store, cut));
         EXPECT_TRUE(std::filesystem::exists(record));
         if (row.newWordWaits) {

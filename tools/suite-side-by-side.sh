@@ -8,7 +8,7 @@
 #   VORTAK_JOBS    tests each suite runs at once (default 2)
 #   VORTAK_CPUS    the processors all of it runs on, as taskset takes them
 #                  (default 0,1: a 2-core machine, loaded by the suites)
-# Each copy is the build folder copied, its test files pointed at the copy,
+# Each copy is the build folder and the sources copied (tools/lib/suite_copy.sh),
 # so that the copies share no output. Exits 1 when any test failed.
 set -eu
 cd "$(dirname "$0")/.."
@@ -23,10 +23,10 @@ cmake --build --preset default >/dev/null
 work=$(mktemp -d "${TMPDIR:-/tmp}/vortak-side-by-side.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 
+. tools/lib/suite_copy.sh
 copy=1
 while [ $copy -le "$copies" ]; do
-    cp -a "$build" "$work/copy$copy"
-    grep -rlI --null "$build" "$work/copy$copy" | xargs -0 sed -i "s|$build|$work/copy$copy|g"
+    copy_suite "$build" "$(pwd)" "$work/copy$copy"
     copy=$((copy + 1))
 done
 
@@ -36,7 +36,7 @@ while [ "$round" -le "$rounds" ]; do
     started=$(date +%s)
     copy=1
     while [ $copy -le "$copies" ]; do
-        taskset -c "$cpus" ctest --test-dir "$work/copy$copy" -j "$jobs" --timeout 300 \
+        taskset -c "$cpus" ctest --test-dir "$work/copy$copy/build" -j "$jobs" --timeout 300 \
             --output-on-failure >"$work/round$round.copy$copy.log" 2>&1 &
         copy=$((copy + 1))
     done

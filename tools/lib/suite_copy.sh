@@ -1,0 +1,15 @@
+# Sourced by the scripts that run the test suite somewhere else than its
+# build folder: copy_suite <build folder> <source folder> <copy>
+# copies the build folder and the source files (tracked, and new ones git
+# does not ignore) into <copy>/build and <copy>/source, and points the copy's
+# test files at them, so that copies share no output and a change to the
+# working tree meanwhile reaches none of them. The built programs keep the
+# paths they were built with (the programs they run are only read).
+copy_suite() {
+    mkdir -p "$3/source"
+    (cd "$2" && git ls-files -z --cached --others --exclude-standard |
+        tar --null -T - -cf -) | tar -xf - -C "$3/source"
+    cp -a "$1" "$3/build"
+    grep -rlI --null -e "$1" -e "$2" "$3/build" |
+        xargs -0 sed -i -e "s|$1|$3/build|g" -e "s|$2|$3/source|g"
+}
