@@ -98,6 +98,10 @@ void sliderChangeWithApplyFrame(benchmark::State& state)
     for (auto _ : state) {
         position = position == 400 ? 401 : 400;
         window.HScroll1->setValue(position);
+        while (window.portBusy()) { // the frame goes out on the port's thread
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
     }
     state.counters["gaps"] = static_cast<double>(3 * state.iterations());
     report(state, "sent", gapsWithinFrames(port.sentAt));

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
+#include "port_wait.h"
 #include "recording_library.h"
 #include "ui/form1.h"
 
@@ -31,6 +32,7 @@ TEST(CommandLineAgreement, EverySliderPositionShowsWhatPlanAllPrints)
         const QJsonObject planned = QJsonDocument::fromJson(line).object();
         const int frequency = planned["frequency_khz"].toInt();
         window.HScroll1->setValue(frequency / 20);
+        waitForPort(window);
         const QJsonArray word = planned["word"].toArray();
         const QString settings = signedNumber(frequency) + " " +
                                  signedNumber(static_cast<int>(planned["vco_khz"].toDouble())) +

@@ -15,6 +15,7 @@
 
 #include "link/qt_serial_library.h"
 #include "plan/typed_value_note.h"
+#include "port_wait.h"
 #include "pseudo_terminal.h"
 #include "recording_library.h"
 #include "ui/form1.h"
@@ -83,6 +84,7 @@ TEST_F(Form1AccessibilityTest, SliderValueIsTheFrequencyInKHz)
     EXPECT_EQ(value->minimumStepSize().toInt(), 20);
     value->setCurrentValue(8000);
     EXPECT_EQ(window.HScroll1->value(), 400);
+    waitForPort(window);
     EXPECT_EQ(library.frames().size(), 2u); // a screen reader's change is sent like any other
 }
 
@@ -211,9 +213,11 @@ TEST_F(Form1AccessibilityTest, StalledLineIsAnnouncedOnce)
     library.giveUpAtByte = 2;
     library.status.state = PortStatus::State::Open;
     window.HScroll1->setValue(751);
+    waitForPort(window);
     library.status.state = PortStatus::State::Stalled;
     window.Command2->click();
     window.Command2->click();
+    waitForPort(window);
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
                          "Port COM1 /dev/test stalled: the last frame was cut short"),
               1);

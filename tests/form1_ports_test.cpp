@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "link/port_list.h"
+#include "port_wait.h"
 #include "recording_library.h"
 #include "ui/form1.h"
 #include "ui/status_lines.h"
@@ -78,6 +79,7 @@ TEST_F(Form1PortControlsTest, LongNameOfALostPortLeavesItsStateWhole)
         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-" + std::string(40, 'x');
     library.status = {State::Lost, longName, "/dev/ttyUSB0", "lost (the device went away)"};
     window.HScroll1->setValue(401); // any event that shows the port's state
+    waitForPort(window);
     const QString shown = window.PortLine->text();
     EXPECT_LE(window.PortLine->fontMetrics().horizontalAdvance(shown), window.PortLine->width())
         << shown.toStdString();

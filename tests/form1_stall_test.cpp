@@ -14,6 +14,7 @@
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "plan/frequency_entry.h"
+#include "port_wait.h"
 #include "recording_library.h"
 #include "simulated_board.h"
 #include "ui/form1.h"
@@ -47,12 +48,14 @@ TEST_P(Form1StallTest, ClicksOnAStalledLineReplaceTheWordAndTheBoardEndsOnTheSho
     window.load();
     for (const int position : {500, 751})
         window.HScroll1->setValue(position);
+    waitForPort(window);
     const int bytesBeforeClicks = line.bytesSent();
     // The first click's frame is cut after two bytes; the rest find the line stalled.
     for (int click = 0; click < 20; ++click)
         QTest::mouseClick(window.HScroll1, Qt::LeftButton, {},
                           {window.HScroll1->width() - 5, window.HScroll1->height() / 2});
     EXPECT_EQ(window.HScroll1->value(), 771);
+    waitForPort(window);
     EXPECT_EQ(line.bytesSent(), bytesBeforeClicks + 3)
         << "a line that takes nothing costs no attempt";
     EXPECT_TRUE(window.PortLine->text().endsWith(

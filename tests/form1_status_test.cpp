@@ -17,6 +17,7 @@
 
 #include "link/qt_serial_library.h"
 #include "non_terminal_device.h"
+#include "port_wait.h"
 #include "pseudo_terminal.h"
 #include "recording_library.h"
 #include "ui/form1.h"
@@ -66,6 +67,7 @@ TEST_F(Form1StatusTest, EnterInEitherBoxDoesWhatItsButtonDoes)
 
     window.Text13->setText("ttyUSB0");
     QTest::keyClick(window.Text13, Qt::Key_Enter);
+    waitForPort(window);
     EXPECT_TRUE(window.Option5->isChecked());
     EXPECT_NE(
         std::find(library.calls.begin(), library.calls.end(), "OPENCOM COMttyUSB0:9600,N,8,2 -> 0"),
@@ -155,6 +157,7 @@ protected:
     {
         window.Text13->setText(QString::fromStdString(name));
         window.Option5->click();
+        waitForPort(window);
     }
 
     PseudoTerminal terminal;

@@ -11,6 +11,7 @@
 #include "plan/chip_output.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
+#include "port_wait.h"
 #include "recording_library.h"
 #include "ui/form1.h"
 #include "ui/result_lines.h"
@@ -28,6 +29,7 @@ protected:
     {
         window.Text4->setText(text);
         window.Command1->click();
+        waitForPort(window);
     }
 
     RecordingLibrary library;
@@ -71,6 +73,7 @@ TEST_F(Form1Test, SliderShowsFrequencySettingsAndBytesAndSendsTheWord)
     for (const LinesRow& row : rows) {
         SCOPED_TRACE(row.position);
         window.HScroll1->setValue(row.position);
+        waitForPort(window);
         EXPECT_EQ(window.Text1->text(), row.frequency);
         EXPECT_EQ(window.Text2->text(), row.settings);
         EXPECT_EQ(window.Text3->text(), row.bytes);
@@ -81,8 +84,10 @@ TEST_F(Form1Test, SliderShowsFrequencySettingsAndBytesAndSendsTheWord)
 TEST_F(Form1Test, ApplyFramePausesAfterEachByte)
 {
     window.HScroll1->setValue(500);
+    waitForPort(window);
     library.calls.clear();
     window.HScroll1->setValue(400);
+    waitForPort(window);
     EXPECT_EQ(library.calls, (Calls{"SENDBYTE 65", "DELAY 2", "SENDBYTE 56", "DELAY 2",
                                     "SENDBYTE 6", "DELAY 2", "SENDBYTE 3", "DELAY 2"}));
 }
@@ -94,6 +99,7 @@ TEST_F(Form1Test, WordGoesOutAfterTheSettingsLineAndBeforeTheBytesLine)
         shownWhileSending.push_back(window.Text2->text() + "|" + window.Text3->text());
     };
     window.HScroll1->setValue(6000);
+    waitForPort(window);
     ASSERT_EQ(shownWhileSending.size(), 4u);
     EXPECT_EQ(shownWhileSending.front(), " 120000  480000   2   40|Text3");
     EXPECT_EQ(shownWhileSending.back(), " 120000  480000   2   40|Text3");
@@ -103,6 +109,7 @@ TEST_F(Form1Test, EveryChangeSendsAFrameAlsoForTheSameWord)
 {
     for (int position : {799, 800, 801})
         window.HScroll1->setValue(position);
+    waitForPort(window);
     EXPECT_EQ(library.frames(), (Frames{{65, 60, 6, 3}, {65, 60, 6, 3}, {65, 60, 6, 3}}));
 }
 
@@ -112,6 +119,7 @@ TEST_F(Form1Test, SetMovesTheSliderOnceForTheSameText)
     EXPECT_EQ(window.HScroll1->value(), 250);
     EXPECT_EQ(window.Text1->text(), "5000");
     window.Command1->click();
+    waitForPort(window);
     EXPECT_EQ(library.frames(), (Frames{{65, 56, 6, 6}}));
 }
 
@@ -133,6 +141,7 @@ TEST_F(Form1Test, ArrowKeyAndTrackClickMoveOnePosition)
     QTest::mouseClick(window.HScroll1, Qt::LeftButton, {},
                       {track.right() - 40, track.center().y()});
     EXPECT_EQ(window.HScroll1->value(), 402);
+    waitForPort(window);
     EXPECT_EQ(library.frames().size(), 4u);
 }
 
@@ -143,6 +152,7 @@ TEST_F(Form1Test, DragReportsOnlyWhereTheThumbComesToRest)
         window.HScroll1->setSliderPosition(position);
     EXPECT_TRUE(library.calls.empty());
     window.HScroll1->setSliderDown(false);
+    waitForPort(window);
     EXPECT_EQ(window.Text1->text(), "26000");
     EXPECT_EQ(library.frames().size(), 1u);
 }
@@ -151,13 +161,16 @@ TEST_F(Form1Test, EepromStoresTheLatestWordOnlyOnceOneExists)
 {
     EXPECT_FALSE(window.Command2->isEnabled());
     window.Command2->click();
+    waitForPort(window);
     EXPECT_TRUE(library.calls.empty());
 
     window.HScroll1->setValue(401);
     window.HScroll1->setValue(400);
+    waitForPort(window);
     library.calls.clear();
     window.Command2->click();
     window.Command2->click();
+    waitForPort(window);
     EXPECT_EQ(library.calls, (Calls{"SENDBYTE 66", "SENDBYTE 56", "SENDBYTE 6", "SENDBYTE 3",
                                     "SENDBYTE 66", "SENDBYTE 56", "SENDBYTE 6", "SENDBYTE 3"}));
 }

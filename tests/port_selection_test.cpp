@@ -3,6 +3,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "port_wait.h"
 #include "recording_library.h"
 #include "ui/form1.h"
 
@@ -92,6 +93,7 @@ TEST(PortSelection, OpensPortsAsTheOptionsSay)
             window.Text13->setText(scenario.click->comxText);
             QRadioButton* option = window.*scenario.click->option;
             QTest::mouseClick(option, Qt::LeftButton, {}, option->rect().center());
+            waitForPort(window);
         }
         EXPECT_EQ(library.calls, scenario.calls);
         EXPECT_TRUE((window.*scenario.selected)->isChecked());

@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include <QButtonGroup>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +9,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "link/device_commands.h"
 #include "plan/chip_output.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
@@ -41,7 +41,7 @@ QString kHzText(int position) { return QString::number(frequencyAtPosition(posit
 } // namespace
 
 Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
-    : QWidget(parent), port(port), messages(messages), outbox(port)
+    : QWidget(parent), messageRelay(messages), portThread(port, messageRelay)
 {
     installAccessibleInterfaces();
     setObjectName("Form1");
@@ -55,6 +55,7 @@ Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
     describeControls();
     setFocusOrder();
     connectHandlers();
+    connectPortReports();
     new PortCompleter(Text13);
     HScroll1->setFocus();
 }
@@ -115,8 +116,11 @@ void Form1::createStatusLines()
     EntryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     portWatch = new QTimer(this);
     portWatch->setInterval(portWatchIntervalMs);
-    outboxTimer = new QTimer(this);
-    outboxTimer->setSingleShot(true);
+}
+
+Form1::~Form1()
+{
+    messageRelay.close(); // a box the port thread still waits for is not shown
 }
 
 void Form1::describeControls()
@@ -158,20 +162,38 @@ void Form1::connectHandlers()
     connect(portOptions, &QButtonGroup::idClicked, this, &Form1::OptionClick);
     connect(Text4, &QLineEdit::returnPressed, Command1, &QPushButton::click);
     connect(Text13, &QLineEdit::returnPressed, Option5, &QRadioButton::click);
-    connect(portWatch, &QTimer::timeout, this, &Form1::showPortStatus);
-    connect(outboxTimer, &QTimer::timeout, this, [this] {
-        sendWantedFrames();
-        showPortStatus();
+    connect(portWatch, &QTimer::timeout, this, [this] {
+        if (!portBusy()) // a port thread still busy reports when it is done
+            post([](PortWorker& worker) { worker.lookAtPort(); });
     });
+}
+
+void Form1::connectPortReports()
+{
+    const PortWorker* worker = portThread.worker();
+    connect(worker, &PortWorker::reported, this, [this](const PortReport& report, int done) {
+        requestsDone = done;
+        showPortStatus(report);
+    });
+    connect(worker, &PortWorker::applied, this,
+            [this](const ProgrammingWord& word) { Text3->setText(fromStd(bytesLine(word))); });
+    // Selected as a click would, without posting the click's opening: start-up makes it.
+    connect(worker, &PortWorker::com2Selected, this, [this] { Option2->setChecked(true); });
 }
 
 void Form1::load(std::string_view firstPort)
 {
-    openAtStartup(
-        port, messages, [this] { Option2->click(); }, firstPort);
-    sendWantedFrames(); // what an earlier program owed the board goes first
-    showPortStatus();
+    QEventLoop startingUp; // the window is not shown yet: only the boxes can be answered
+    connect(portThread.worker(), &PortWorker::startedUp, &startingUp, &QEventLoop::quit);
+    post([port = std::string(firstPort)](PortWorker& worker) { worker.startUp(port); });
+    startingUp.exec();
     portWatch->start();
+}
+
+void Form1::post(std::function<void(PortWorker&)> request)
+{
+    ++requestsPosted;
+    portThread.post(std::move(request));
 }
 
 void Form1::HScroll1Change(int position)
@@ -187,10 +209,7 @@ void Form1::HScroll1Change(int position)
     showChipOutput(*plan);
     storedWord = makeWord(*plan);
     Command2->setEnabled(true);
-    outbox.wantApply(*storedWord);
-    sendWantedFrames();
-    Text3->setText(fromStd(bytesLine(*storedWord)));
-    showPortStatus();
+    post([word = *storedWord](PortWorker& worker) { worker.apply(word); }); // shows Text3 once sent
 }
 
 void Form1::Command1Click()
@@ -205,33 +224,14 @@ void Form1::Command1Click()
 
 void Form1::Command2Click()
 {
-    if (storedWord) {
-        outbox.wantStore(*storedWord);
-        sendWantedFrames();
-    }
-    showPortStatus();
+    if (storedWord)
+        post([word = *storedWord](PortWorker& worker) { worker.store(word); });
 }
 
 void Form1::OptionClick(int option)
 {
-    outbox.forget();
-    openOption(port, messages, static_cast<PortOption>(option), Text13->text().toStdString());
-    sendWantedFrames();
-    showPortStatus();
-}
-
-// A stalled line costs a click no more than one attempt; the rest follows
-// from the timer, as soon as the line takes bytes and has been silent long
-// enough after the bytes a cut frame owed.
-void Form1::sendWantedFrames()
-{
-    const auto next = outbox.proceed();
-    if (!next) {
-        outboxTimer->stop();
-        return;
-    }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Outbox::Clock::now());
-    outboxTimer->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
+    post([option = static_cast<PortOption>(option), comxText = Text13->text().toStdString()](
+             PortWorker& worker) { worker.open(option, comxText); });
 }
 
 void Form1::showChipOutput(const FrequencyPlan& plan)
@@ -250,10 +250,10 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
 
 // The port's name and device are shortened in the middle when the line would
 // not fit; the tooltip has it whole, with the reason of the last failure.
-void Form1::showPortStatus()
+void Form1::showPortStatus(const PortReport& report)
 {
-    const PortStatus status = port.checkPort();
-    const PortLineText line = portLine(status, outbox.boardBehind(), outbox.settling());
+    const PortStatus& status = report.status;
+    const PortLineText line = portLine(status, report.boardBehind, report.settling);
     const QFontMetrics metrics = PortLine->fontMetrics();
     const QString before = fromStd(line.before);
     const QString after = fromStd(line.after);

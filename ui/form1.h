@@ -3,9 +3,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "link/outbox.h"
-#include "link/port_selection.h"
-#include "link/serial_library.h"
+#include "link/message_relay.h"
+#include "link/port_thread.h"
 #include "plan/frequency_plan.h"
 #include "plan/programming_word.h"
 #include "ui/accessibility.h"
@@ -22,16 +21,25 @@ namespace vortak {
 
 // The one window: frequency entry by slider or typed value, the three result
 // lines, the "EEPROM" button and the port options. It only wires its controls
-// to plain functions, to the serial library and to the message boxes.
+// to plain functions and to the port's thread: it posts what the board should
+// get and shows what the port thread reports, so that nothing the port does
+// holds the window.
 class Form1 : public QWidget {
     Q_OBJECT
 
 public:
+    // port is used on the port's thread only, from here on; messages on the
+    // window's thread.
     Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent = nullptr);
+    ~Form1() override;
 
     // The start-up opening of the port; run once, before the window is shown.
+    // It returns once the opening is over, its message boxes closed.
     // firstPort, named as the COMx box names ports, takes COM1's place.
     void load(std::string_view firstPort = "1");
+
+    // True while something posted to the port's thread is not yet answered.
+    bool portBusy() const { return requestsDone < requestsPosted; }
 
     QScrollBar* HScroll1;
     QLabel* Label2;
@@ -66,21 +74,22 @@ private:
     void connectHandlers();
 
     void showChipOutput(const FrequencyPlan& plan);
-    void showPortStatus();
-    void sendWantedFrames();
+    void connectPortReports();
+    void showPortStatus(const PortReport& report);
+    void post(std::function<void(PortWorker&)> request);
 
     void HScroll1Change(int position);
     void Command1Click();
     void Command2Click();
     void OptionClick(int option);
 
-    SerialLibrary& port;
-    UserMessages& messages;
     QButtonGroup* portOptions;
     QTimer* portWatch;                         // notices a board unplugged while nothing is sent
-    Outbox outbox;                             // the frames the board has not yet received
-    QTimer* outboxTimer;                       // moves them on once the line takes bytes again
     std::optional<ProgrammingWord> storedWord; // empty until the first plan is made
+    MessageRelay messageRelay;                 // the port thread's boxes, shown here
+    PortThread portThread;                     // owns the port; outlived by the relay
+    int requestsPosted = 0;
+    int requestsDone = 0;
 };
 
 } // namespace vortak

@@ -1,0 +1,39 @@
+#include "link/message_relay.h"
+
+#include <QThread>
+#include <memory>
+
+namespace vortak {
+
+void MessageRelay::show(std::string_view text, std::string_view reason)
+{
+    if (QThread::currentThread() == thread()) {
+        shown.show(text, reason);
+        return;
+    }
+    auto done = std::make_shared<bool>(false); // outlives this call when the relay closes first
+    std::unique_lock lock(mutex);
+    if (closed)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, done, text = std::string(text), reason = std::string(reason)] {
+            if (std::lock_guard lock(mutex); closed)
+                return;
+            shown.show(text, reason);
+            std::lock_guard lock(mutex);
+            *done = true;
+            closedBox.notify_all();
+        },
+        Qt::QueuedConnection);
+    closedBox.wait(lock, [&] { return *done || closed; });
+}
+
+void MessageRelay::close()
+{
+    std::lock_guard lock(mutex);
+    closed = true;
+    closedBox.notify_all();
+}
+
+} // namespace vortak

@@ -1,0 +1,72 @@
+#include "link/port_worker.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace vortak {
+
+PortWorker::PortWorker(SerialLibrary& port, UserMessages& messages)
+    : session(port, messages), retry(new QTimer(this))
+{
+    retry->setSingleShot(true);
+    connect(retry, &QTimer::timeout, this, [this] {
+        moveFramesOn();
+        emit reported(session.report(), requestsDone);
+    });
+}
+
+void PortWorker::startUp(const std::string& firstPort)
+{
+    session.startUp(firstPort, [this] { emit com2Selected(); });
+    moveFramesOn(); // what an earlier program owed the board goes first
+    answer();
+    emit startedUp();
+}
+
+void PortWorker::open(PortOption option, const std::string& comxText)
+{
+    session.open(option, comxText);
+    moveFramesOn();
+    answer();
+}
+
+void PortWorker::apply(const ProgrammingWord& word)
+{
+    session.wantApply(word);
+    moveFramesOn();
+    emit applied(word);
+    answer();
+}
+
+void PortWorker::store(const ProgrammingWord& word)
+{
+    session.wantStore(word);
+    moveFramesOn();
+    answer();
+}
+
+void PortWorker::lookAtPort() { answer(); }
+
+void PortWorker::letGo()
+{
+    retry->stop();
+    session.letGo();
+}
+
+// A stalled line costs a request no more than one attempt; the rest follows
+// from the timer, as soon as the line takes bytes and has been silent long
+// enough after the bytes a cut frame owed.
+void PortWorker::moveFramesOn()
+{
+    const auto next = session.proceed();
+    if (!next) {
+        retry->stop();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Outbox::Clock::now());
+    retry->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
+}
+
+void PortWorker::answer() { emit reported(session.report(), ++requestsDone); }
+
+} // namespace vortak
