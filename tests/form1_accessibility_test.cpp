@@ -120,6 +120,7 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
     ASSERT_FALSE(spoken.empty());
     EXPECT_EQ(spoken.back(), window.EntryNote->text());
+    waitForPort(window);
     const auto framesBefore = library.frames().size();
     typeAndSet("15 MHz"); // the same position: the note again, nothing sent
     EXPECT_EQ(library.frames().size(), framesBefore);

@@ -100,6 +100,7 @@ TEST_F(Form1PortControlsTest, LooksAtThePortAboutTwiceASecond)
     window.load();
     const int checksAtStart = library.portChecks;
     QTest::qWait(1200);
+    waitForPort(window);
     const int checks = library.portChecks - checksAtStart;
     EXPECT_GE(checks, 1);
     EXPECT_LE(checks, 4);
