@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "link/device_commands.h"
+#include "link/native_port_unix.h"
 #include "link/outbox.h"
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
@@ -187,6 +188,28 @@ private:
     int bytes = 0;
 };
 
+// A line at 9600 baud, as a real UART is: each byte takes 11 bits' time to
+// leave it, which a pseudo-terminal, transmitting at once, does not show.
+// While a worker's line is slow, the byte it chose is the one during whose
+// transmission its sender is stopped, past the board's time-out.
+thread_local bool slowLine = false;
+thread_local long drains = 0;
+thread_local long stopWhileDraining = 0;
+thread_local std::chrono::milliseconds stoppedFor{0};
+
+class SlowLine final : public native::LineCalls {
+public:
+    void drain(int fd) override
+    {
+        if (slowLine) {
+            std::this_thread::sleep_for(1146us);
+            if (++drains == stopWhileDraining)
+                std::this_thread::sleep_for(stoppedFor);
+        }
+        LineCalls::drain(fd);
+    }
+};
+
 struct Tally {
     long framesAsked = 0;
     long framesActed = 0;
@@ -196,6 +219,7 @@ struct Tally {
     long episodesOnLatest = 0;
     long cliSignalled = 0;
     long pauses = 0;
+    long firstByteStops = 0;
     std::vector<double> stalledClickMs; // how long one click held the window on a stalled line
 
     void add(const Tally& other)
@@ -208,6 +232,7 @@ struct Tally {
         episodesOnLatest += other.episodesOnLatest;
         cliSignalled += other.cliSignalled;
         pauses += other.pauses;
+        firstByteStops += other.firstByteStops;
         stalledClickMs.insert(stalledClickMs.end(), other.stalledClickMs.begin(),
                               other.stalledClickMs.end());
     }
@@ -275,15 +300,17 @@ private:
     {
         asked = std::move(askedBefore); // what the last episode owed may complete now
         askedBefore.clear();
-        const int kind = std::uniform_int_distribution<int>(0, 2)(random);
+        const int kind = std::uniform_int_distribution<int>(0, 3)(random);
         {
             Staller staller(board, random);
             if (kind == 0)
                 sendInProcess(staller);
             else if (kind == 1)
                 sendThroughTheCommandLine();
-            else
+            else if (kind == 2)
                 sendThroughTheWindow(staller);
+            else
+                stopInFirstBytesOnASlowLine(staller);
         }
         finishEpisode(kind);
         check(kind);
@@ -307,6 +334,7 @@ private:
             tally.pauses += pause;
             const bool store = std::uniform_int_distribution<int>(0, 3)(random) == 0;
             ask("apply", word);
+            maybeStopInTheNextFirstByte();
             const auto deadline = Clock::now() + 1s;
             while (!sendApply(paused, word) && Clock::now() < deadline) {
             }
@@ -383,6 +411,7 @@ private:
                 ask("store", word);
                 outbox.wantStore(word);
             }
+            maybeStopInTheNextFirstByte();
             const bool stalled = staller.stalled();
             const auto start = Clock::now();
             auto next = outbox.proceed();
@@ -403,11 +432,38 @@ private:
             std::this_thread::sleep_until(*next);
     }
 
+    // On a line as slow as a UART, the sender is stopped now and then while
+    // the line transmits the first byte it hands over for a frame, by the
+    // command line's way of sending or by the window's.
+    void stopInFirstBytesOnASlowLine(Staller& staller)
+    {
+        slowLine = true;
+        const bool window = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+        if (window)
+            sendThroughTheWindow(staller);
+        else
+            sendInProcess(staller);
+        slowLine = false;
+    }
+
+    // The next frame's first byte handed over is stopped in, one frame in three.
+    void maybeStopInTheNextFirstByte()
+    {
+        if (!slowLine || std::uniform_int_distribution<int>(0, 2)(random) != 0)
+            return;
+        stopWhileDraining = drains + 1;
+        stoppedFor =
+            std::chrono::milliseconds(std::uniform_int_distribution<int>(550, 900)(random));
+        ++tally.firstByteStops;
+    }
+
     // The line moves again; the latest word goes out by the episode's own way.
     void finishEpisode(int kind)
     {
         if (kind == 2)
             return; // the window has finished already, the line moving again
+        const bool wasSlow = slowLine;
+        slowLine = false;
         std::ostringstream said;
         QtSerialLibrary port(said);
         if (!open(port, said))
@@ -417,6 +473,7 @@ private:
                     &word.Byte3);
         while (!sendApply(port, word)) {
         }
+        slowLine = wasSlow;
     }
 
     // An episode that went wrong is told on standard error, with what the
@@ -445,7 +502,8 @@ private:
             std::fprintf(stderr, "episode %ld (%s) on %s: latest %s\n", tally.episodes,
                          kind == 0   ? "in process"
                          : kind == 1 ? "vortak-cli"
-                                     : "window",
+                         : kind == 2 ? "window"
+                                     : "first-byte stop on a slow line",
                          board.device.c_str(), latest.c_str());
             for (const std::string& line : lines)
                 std::fprintf(stderr, "  %s\n", line.substr(0, 120).c_str());
@@ -481,6 +539,8 @@ int main(int argc, char* argv[])
     simulatorPath = argv[1];
     cliPath = argv[2];
     const long frames = argc > 3 ? std::atol(argv[3]) : 5000;
+    SlowLine slowLines;
+    native::replaceLineCalls(&slowLines);
     constexpr int workersPerReading = 10;
     std::vector<std::thread> workers;
     std::vector<Tally> tallies(2 * workersPerReading);
@@ -492,17 +552,19 @@ int main(int argc, char* argv[])
         });
     for (auto& worker : workers)
         worker.join();
-    std::printf("reading    frames asked  acted  garbage applies  garbage stores  episodes  "
-                "on latest  signals  pauses  stalled click ms (median, 99%%, max)\n");
+    std::printf(
+        "reading    frames asked  acted  garbage applies  garbage stores  episodes  "
+        "on latest  signals  pauses  first-byte stops  stalled click ms (median, 99%%, max)\n");
     for (const bool strict : {false, true}) {
         Tally all;
         for (int w = strict ? 1 : 0; w < 2 * workersPerReading; w += 2)
             all.add(tallies[static_cast<std::size_t>(w)]);
-        std::printf("%-9s  %12ld  %5ld  %15ld  %14ld  %8ld  %9ld  %7ld  %6ld  %.2f, %.2f, %.2f\n",
-                    strict ? "strict" : "time-out", all.framesAsked, all.framesActed,
-                    all.garbageApplies, all.garbageStores, all.episodes, all.episodesOnLatest,
-                    all.cliSignalled, all.pauses, percentile(all.stalledClickMs, 0.5),
-                    percentile(all.stalledClickMs, 0.99), percentile(all.stalledClickMs, 1.0));
+        std::printf(
+            "%-9s  %12ld  %5ld  %15ld  %14ld  %8ld  %9ld  %7ld  %6ld  %16ld  %.2f, %.2f, %.2f\n",
+            strict ? "strict" : "time-out", all.framesAsked, all.framesActed, all.garbageApplies,
+            all.garbageStores, all.episodes, all.episodesOnLatest, all.cliSignalled, all.pauses,
+            all.firstByteStops, percentile(all.stalledClickMs, 0.5),
+            percentile(all.stalledClickMs, 0.99), percentile(all.stalledClickMs, 1.0));
     }
     return 0;
 }

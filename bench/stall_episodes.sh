@@ -1,5 +1,7 @@
 #!/bin/sh
-# Randomized episodes of frames on stalled, paused and signalled lines against
+# Randomized episodes of frames on stalled, paused and signalled lines, and on
+# a line as slow as a UART whose sender is stopped while a frame's first byte
+# goes out, against
 # the board simulator, read as the time-out firmware and as a plain one: at
 # least 5000 frames under each. Prints, per reading, the frames asked for and
 # acted on, the garbage applies and stores (frames of a word nobody asked

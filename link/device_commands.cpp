@@ -24,12 +24,15 @@ double pauseAfterEachByteOf(const std::array<std::uint8_t, 4>& bytes)
 
 // Sends the frame's bytes from debt.sent on, recording the progress after
 // each. Stops at a byte that did not go out, and after a byte that went out
-// too long after the one before it; true when the frame is whole.
+// too long after the one before it, or, for the first byte sent here, too
+// long after it was handed to the driver (the program stopped while the line
+// transmitted it); true when the frame is whole.
 bool sendRest(SerialLibrary& port, FrameDebt debt)
 {
     const double pause = pauseAfterEachByteOf(debt.frame);
     std::optional<Clock::time_point> previous; // when the byte before went out
     while (debt.sent < 4) {
+        const auto handedOver = Clock::now();
         const ByteOutcome outcome = port.SENDBYTE(debt.frame[debt.sent]);
         if (outcome == ByteOutcome::NoPort)
             return true;
@@ -40,7 +43,7 @@ bool sendRest(SerialLibrary& port, FrameDebt debt)
         if (outcome != ByteOutcome::Sent)
             return false;
         const auto now = Clock::now();
-        const bool late = previous && now - *previous > longestGapInFrame;
+        const bool late = now - previous.value_or(handedOver) > longestGapInFrame;
         ++debt.sent;
         port.recordFrame(debt);
         if (late)

@@ -28,8 +28,11 @@ constexpr std::chrono::milliseconds settleTime{600};
 
 // A gap between two bytes of one frame beyond this counts as a cut: the
 // program was stopped or the machine suspended, and a board may have dropped
-// the frame's beginning. A running program takes at most a byte's time-out
-// (300 ms) between two bytes; the simulator drops a frame after 500 ms.
+// the frame's beginning. The gap is timed from the return of the byte before,
+// and for a frame's first byte from its hand-off to the driver, so a stop
+// while any byte is transmitted is caught. A running program takes at most a
+// byte's time-out (300 ms) between two bytes; the simulator drops a frame
+// after 500 ms.
 constexpr std::chrono::milliseconds longestGapInFrame{400};
 
 // Each returns true when its frame went out whole: after the debt of an

@@ -15,6 +15,7 @@
 #include "line_events.h"
 #include "link/device_claim.h"
 #include "link/device_commands.h"
+#include "link/native_port_unix.h"
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "simulated_board.h"
@@ -44,7 +45,9 @@ struct StallRow {
     bool newWordWaits = false;           // a new word is asked for while the line is stalled
     std::chrono::milliseconds lateBy{0}; // the stall lasts this much longer
     bool neverEnds = false;              // the stall lasts until the board is unplugged
-    int stopBeforeByte = 0; // no stall: the sender is stopped before this byte of the frame
+    int stopBeforeByte = 0;       // no stall: the sender is stopped before this byte of the frame
+    bool stopInFirstByte = false; // no stall: the sender is stopped while the line
+                                  // transmits the frame's first byte
 };
 
 const StallRow stallRows[] = {
@@ -58,6 +61,7 @@ const StallRow stallRows[] = {
     {"long stall ends while a new word waits", false, 2, true, 700ms},
     {"stall lasts until the board is unplugged", false, 2, true, 0ms, true},
     {"sender stopped mid-frame past the board's time-out", false, 0, false, 0ms, false, 3},
+    {"sender stopped while the first byte is transmitted", false, 0, false, 0ms, false, 0, true},
 };
 
 struct StallCase {
@@ -77,6 +81,24 @@ std::string caseName(const ::testing::TestParamInfo<StallCase>& info)
         name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
     return name + (info.param.strict ? "_strict_board" : "_time_out_board");
 }
+
+// A line that transmits each byte at once, but whose sender is stopped past
+// the board's time-out while the first byte handed over is being sent.
+class StopWhileFirstByteGoesOut final : public native::LineCalls {
+public:
+    StopWhileFirstByteGoesOut() { native::replaceLineCalls(this); }
+    ~StopWhileFirstByteGoesOut() override { native::replaceLineCalls(nullptr); }
+    void drain(int fd) override
+    {
+        if (!stopped)
+            std::this_thread::sleep_for(700ms);
+        stopped = true;
+        LineCalls::drain(fd);
+    }
+
+private:
+    bool stopped = false;
+};
 
 class StallTest : public ::testing::TestWithParam<StallCase> {
 protected:
@@ -129,7 +151,13 @@ TEST_P(StallTest, BoardActsOnlyOnWordsSentWholeAndEndsOnTheLatest)
     const std::string record = frameRecordPath(board.device);
     ASSERT_TRUE(deliver(library, false, before));
 
-    if (row.stopBeforeByte > 0) {
+    if (row.stopInFirstByte) {
+        {
+            const StopWhileFirstByteGoesOut stopped;
+            EXPECT_FALSE(send(library, false, cut));
+        }
+        EXPECT_TRUE(deliver(library, false, cut));
+    } else if (row.stopBeforeByte > 0) {
         LineEvents stopped(library, board, LineEvents::StopProgram, row.stopBeforeByte);
         EXPECT_FALSE(send(stopped, false, cut));
         EXPECT_TRUE(deliver(library, false, cut));
