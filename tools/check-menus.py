@@ -7,12 +7,18 @@ Reads each XDG menu file (GNOME's, LXDE's and XFCE's on Debian come with
 gnome-menus, lxmenu-data and libgarcon-common), applies its include and
 exclude rules to the entry's categories, and prints the folder for each.
 Fails when any menu files the entry under no named folder, or only under the
-folder for what nothing else takes ("Other").
+folder for what nothing else takes ("Other"), and when the entry names more
+than one main category: a menu then lists it once in each.
 """
 import configparser
 import os
 import sys
 import xml.etree.ElementTree as ElementTree
+
+
+# The freedesktop menu's main categories; each one is a folder of its own.
+MAIN_CATEGORIES = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game",
+                   "Graphics", "Network", "Office", "Science", "Settings", "System", "Utility"}
 
 
 def matches(rule, categories, filename):
@@ -68,14 +74,19 @@ def main(entry, menu_files):
     desktop.read(entry)
     categories = set(filter(None, desktop["Desktop Entry"]["Categories"].split(";")))
     filename = os.path.basename(entry)
-    failed = False
+    unnamed = False
     for menu_file in menu_files:
         paths, named = placement(menu_file, categories, filename)
         shown = ", ".join(" / ".join(path[1:]) for path in paths) or "nowhere"
         print(f"{os.path.basename(menu_file)}: {shown}")
-        failed = failed or not named
-    if failed:
+        unnamed = unnamed or not named
+    if unnamed:
         print(f"{filename} lands in no named folder of every menu", file=sys.stderr)
+    main_categories = sorted(categories & MAIN_CATEGORIES)
+    if len(main_categories) != 1:
+        print(f"{filename} names {len(main_categories)} main categories "
+              f"({', '.join(main_categories) or 'none'}), not one", file=sys.stderr)
+    failed = unnamed or len(main_categories) != 1
     return 1 if failed else 0
 
 
