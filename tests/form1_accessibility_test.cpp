@@ -20,6 +20,9 @@
 #include "recording_library.h"
 #include "ui/form1.h"
 
+// Failures show the texts, not their bytes.
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace vortak {
 namespace {
 
@@ -37,6 +40,13 @@ protected:
     void listen(Form1& form)
     {
         form.announcer.alsoTell = [this](const QString& text) { spoken.push_back(text); };
+        form.announcer.msPerCharacter = 1; // each text still waits for the one before
+    }
+
+    // Until every announcement made has been given to the screen reader.
+    static bool allSpoken(Form1& form)
+    {
+        return QTest::qWaitFor([&form] { return !form.announcer.busy(); });
     }
 
     void typeAndSet(const QString& text)
@@ -118,7 +128,7 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     typeAndSet("15 MHz");
     EXPECT_EQ(window.HScroll1->value(), 100);
     EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
-    ASSERT_FALSE(spoken.empty());
+    ASSERT_TRUE(allSpoken(window));
     EXPECT_EQ(spoken.back(), window.EntryNote->text());
     waitForPort(window);
     const auto framesBefore = library.frames().size();
@@ -127,6 +137,7 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
     typeAndSet("15020");
     EXPECT_EQ(window.EntryNote->text(), "");
+    ASSERT_TRUE(allSpoken(window));
     EXPECT_EQ(spoken.back(), "Output 15020.408 kHz, +27 ppm");
     window.HScroll1->setValue(100);
     typeAndSet("15030");
@@ -134,6 +145,57 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     window.HScroll1->setValue(753); // the slider moved on: the note no longer holds
     EXPECT_EQ(window.EntryNote->text(), "");
 }
+
+// The notices the window holds for a screen reader to read, by their texts.
+std::vector<QString> noticesOf(Form1& form)
+{
+    std::vector<QString> texts;
+    QAccessibleInterface* frame = accessible(&form);
+    for (int i = 0; i < frame->childCount(); ++i)
+        if (frame->child(i)->role() == QAccessible::Notification)
+            texts.push_back(frame->child(i)->text(QAccessible::Name));
+    return texts;
+}
+
+struct QueuedCase {
+    const char* name;
+    const char* typed;
+    const char* output; // spoken first, its VCO warning with it
+};
+
+void PrintTo(const QueuedCase& row, std::ostream* out) { *out << row.name; }
+
+class QueuedAnnouncementTest : public Form1AccessibilityTest,
+                               public ::testing::WithParamInterface<QueuedCase> {};
+
+// A note from "set" waits until the output before it has had its time to be
+// spoken; it takes nothing away before then.
+TEST_P(QueuedAnnouncementTest, NoteWaitsForTheOutputAndItsWarning)
+{
+    const QueuedCase& row = GetParam();
+    library.openable = {"COM1:9600,N,8,2"};
+    window.load();
+    ASSERT_TRUE(allSpoken(window));
+    spoken.clear();
+    typeAndSet(row.typed);
+    const QString note = QString::fromStdString(typedValueNote(row.typed));
+    ASSERT_FALSE(note.isEmpty());
+    EXPECT_EQ(spoken, std::vector<QString>{row.output});
+    EXPECT_EQ(noticesOf(window), std::vector<QString>{row.output});
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken, (std::vector<QString>{row.output, note}));
+    EXPECT_EQ(noticesOf(window), std::vector<QString>{note});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NoteAfterOutput, QueuedAnnouncementTest,
+    ::testing::Values(
+        QueuedCase{"LowestWithTheVcoBelowItsRange", "15 MHz",
+                   "Output 2000.000 kHz, +0 ppm, VCO 40.0 MHz, below the chip's 55 MHz"},
+        QueuedCase{"HighestWithTheVcoAboveItsRange", "250000",
+                   "Output 120000.000 kHz, +0 ppm, VCO 480.0 MHz, above the chip's 400 MHz"},
+        QueuedCase{"OffTheGridWithTheVcoInRange", "15030", "Output 15040.000 kHz, +0 ppm"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Form1AccessibilityTest, ScreenReaderSelectsInATextBox)
 {
@@ -198,6 +260,7 @@ TEST_F(Form1AccessibilityTest, EachNewOutputIsAnnouncedOnce)
     window.HScroll1->setValue(751);
     window.HScroll1->setValue(751);
     window.HScroll1->setValue(100);
+    ASSERT_TRUE(allSpoken(window));
     std::vector<std::string> outputs;
     for (const QString& text : spoken)
         if (text.startsWith("Output"))
@@ -219,6 +282,7 @@ TEST_F(Form1AccessibilityTest, StalledLineIsAnnouncedOnce)
     window.Command2->click();
     window.Command2->click();
     waitForPort(window);
+    ASSERT_TRUE(allSpoken(window));
     EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
                          "Port COM1 /dev/test stalled: the last frame was cut short"),
               1);

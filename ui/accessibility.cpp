@@ -94,11 +94,59 @@ void installAccessibleInterfaces()
     (void)installed;
 }
 
-Announcer::Announcer(QWidget* window) : window(window) {}
+Announcer::Announcer(QWidget* window) : QObject(window), window(window)
+{
+    speaking.setSingleShot(true);
+    connect(&speaking, &QTimer::timeout, this, &Announcer::speakNext);
+    QAccessible::installActivationObserver(this);
+    window->installEventFilter(this);
+}
+
+Announcer::~Announcer() { QAccessible::removeActivationObserver(this); }
+
+void Announcer::announce(Topic topic, const QString& text)
+{
+    std::erase_if(waiting, [topic](const Waiting& older) { return older.topic == topic; });
+    waiting.push_back({topic, text});
+    if (!speaking.isActive())
+        speakNext();
+}
+
+// The bus comes up once a screen reader asks for it, mostly after the window
+// is shown; the screen reader then first reads the window and its focus.
+void Announcer::accessibilityActiveChanged(bool) { startListening(); }
+
+bool Announcer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window && event->type() == QEvent::Show)
+        startListening();
+    return false;
+}
+
+void Announcer::startListening()
+{
+    if (heardBefore || alsoTell || !QAccessible::isActive() || !window->isVisible())
+        return;
+    heardBefore = true;
+    speaking.start(msBeforeFirst);
+}
+
+bool Announcer::listened() const { return alsoTell || heardBefore; }
+
+void Announcer::speakNext()
+{
+    if (waiting.empty() || !listened())
+        return;
+    const QString text = waiting.front().text;
+    waiting.pop_front();
+    post(text);
+    speaking.start(static_cast<int>(text.size()) * msPerCharacter);
+}
 
 // Each announcement is a notice of its own: a screen reader that keeps the
-// names it has read would otherwise speak the previous text again.
-void Announcer::announce(const QString& text)
+// names it has read would otherwise speak the previous text again. The
+// previous notice goes only now, once it has had its time to be read.
+void Announcer::post(const QString& text)
 {
     delete notice;
     notice = new QWidget(window);

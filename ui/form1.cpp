@@ -219,7 +219,7 @@ void Form1::Command1Click()
     const QString note = fromStd(typedValueNote(typed));
     EntryNote->setText(note);
     if (!note.isEmpty())
-        announcer.announce(note);
+        announcer.announce(Topic::Entry, note);
 }
 
 void Form1::Command2Click()
@@ -245,7 +245,7 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
     if (line == OutputLine->text())
         return;
     OutputLine->setText(line);
-    announcer.announce(range.isEmpty() ? said : said + ", " + range);
+    announcer.announce(Topic::Output, range.isEmpty() ? said : said + ", " + range);
 }
 
 // The port's name and device are shortened in the middle when the line would
@@ -267,7 +267,7 @@ void Form1::showPortStatus(const PortReport& report)
     if (PortLine->text() == before + name + after)
         return; // the watch looks twice a second; most times nothing changed
     PortLine->setText(before + name + after);
-    announcer.announce(whole);
+    announcer.announce(Topic::Port, whole);
 }
 
 } // namespace vortak
