@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/display_check.h"
@@ -11,6 +12,7 @@
 #include "link/qt_serial_library.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "ui/window_style.h"
 #include "version.h"
 
 namespace {
@@ -112,6 +114,9 @@ int main(int argc, char* argv[])
         std::cerr << missing << std::endl;
         return 1;
     }
+    // Fusion, unless the user chose a style: read before Qt takes -style out.
+    const bool styleChosen = vortak::userChoseStyle(
+        std::vector<std::string_view>(argv, argv + argc), std::getenv("QT_STYLE_OVERRIDE"));
     QApplication app(argc, argv); // takes Qt's own options out of the arguments
     QCommandLineParser parser;
     describeOptions(parser);
@@ -122,7 +127,8 @@ int main(int argc, char* argv[])
                   << "\nusage: vortak [--port PORT] [Qt options]" << std::endl;
         return 2;
     }
-    QApplication::setStyle("Fusion");
+    if (!styleChosen)
+        QApplication::setStyle("Fusion");
     QGuiApplication::setDesktopFileName(applicationId);
     vortak::MessageBoxes messages;
     bool ending = false;

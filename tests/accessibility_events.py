@@ -1,17 +1,17 @@
 #!/usr/bin/python3
 """The real window through AT-SPI, as a screen reader hears it.
 
-  accessibility_events.py <simulator pid> <simulator device>
+  accessibility_events.py <program> <its log> <simulator pid> <simulator device>
 
-Run beside the program on one display and accessibility bus, with COM1 on the
-board simulator. Opens the board by its device in the COMx box, sets
-15020 kHz as a user would (types into the frequency box, presses Enter),
-steps the slider, then ends the board simulator as if the board were
-unplugged. Checks
+Starts the program, once it listens, on one display and accessibility bus
+with COM1 on the board simulator. Opens the board by its device in the COMx
+box, sets 15020 kHz as a user would (types into the frequency box, presses
+Enter), steps the slider, then ends the board simulator as if the board were
+unplugged; each step waits until the one before has been announced. Checks
 the tree (the frame and its title, the value lines named by what they show,
 the slider in kHz, a box read to its last character) and the events a screen
-reader speaks from (the notifications of a new output, the port lost once).
-Prints what was announced, one line each, as a transcript.
+reader speaks from (the port opened at start, each new output, the port lost
+once). Prints what was announced, one line each, as a transcript.
 """
 import os
 import signal
@@ -62,6 +62,9 @@ def control(frame, role, name=None, starts=None):
     raise SystemExit(f"the window has no {role} {name or starts}")
 
 
+awaited = []  # the notification the running step waits for, while it waits
+
+
 def on_event(event):
     try:
         role = event.source.getRole()
@@ -71,6 +74,9 @@ def on_event(event):
     if event.type.startswith("object:state-changed:showing") and event.detail1 \
             and role == pyatspi.ROLE_NOTIFICATION:
         heard.append(("notification", name))
+        if awaited and name == awaited[0]:
+            awaited.clear()
+            GLib.idle_add(next_step)
     elif event.type.startswith("object:property-change:accessible-value") \
             and role == pyatspi.ROLE_SLIDER:
         heard.append(("slider", "%.0f" % event.source.queryValue().currentValue))
@@ -80,27 +86,45 @@ def xdotool(*arguments):
     subprocess.run(["xdotool", *arguments], check=True)
 
 
-def run(steps):
-    """Runs each step in turn from the event loop, so that events come in between."""
-    def next_step():
-        if not steps:
-            pyatspi.Registry.stop()
-            return False
-        delay, step = steps.pop(0)
-        step()
-        GLib.timeout_add(delay, next_step)
+steps = []  # (what the user does, the notification it leads to)
+
+
+def next_step():
+    """Runs the next step once the one before has been announced."""
+    if not steps:
+        pyatspi.Registry.stop()
         return False
-    GLib.timeout_add(300, next_step)
-    pyatspi.Registry.start()
+    action, notification = steps.pop(0)
+    awaited[:] = [notification]
+    action()
+    return False
 
 
-def main(simulator_pid, device):
-    frame = find_program()
-    check(frame.getRole() == pyatspi.ROLE_FRAME, "the window is a frame")
-    window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^ICS307-2$"],
-                            capture_output=True, text=True, check=True).stdout.split()[0]
+def never_heard():
+    if awaited:
+        check(False, f"{awaited[0]!r} was never announced")
+        pyatspi.Registry.stop()
+    return True
+
+
+def main(program, log, simulator_pid, device):
     for kind in ["object:state-changed:showing", "object:property-change:accessible-value"]:
         pyatspi.Registry.registerEventListener(on_event, kind)
+    with open(log, "w") as errors:
+        running = subprocess.Popen([program], stderr=errors)
+    try:
+        return drive(running, simulator_pid, device)
+    finally:
+        running.terminate()
+        running.wait()
+
+
+def drive(running, simulator_pid, device):
+    frame = find_program()
+    check(frame.getRole() == pyatspi.ROLE_FRAME, "the window is a frame")
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name",
+                             "^ICS307-2$"], capture_output=True, text=True,
+                            check=True).stdout.split()[0]
 
     def open_by_device():
         xdotool("mousemove", "--window", window, "432", "252", "click", "1")
@@ -120,7 +144,17 @@ def main(simulator_pid, device):
     def unplug():
         os.kill(simulator_pid, signal.SIGTERM)
 
-    run([(1000, open_by_device), (1000, type_frequency), (1000, step_slider), (1500, unplug), (1500, lambda: None)])
+    lost_line = f"Port {device} lost: nothing is sent until a port option opens a port"
+    steps[:] = [
+        (lambda: None, f"Port COM1 {device}"),  # opened at start
+        (open_by_device, f"Port {device}"),
+        (type_frequency, "Output 15020.408 kHz, +27 ppm"),
+        (step_slider, "Output 15040.000 kHz, +0 ppm"),
+        (unplug, lost_line),
+    ]
+    GLib.timeout_add(30000, never_heard)
+    next_step()
+    pyatspi.Registry.start()
 
     output = control(frame, pyatspi.ROLE_LABEL, starts="Output ")
     port = control(frame, pyatspi.ROLE_LABEL, starts="Port ")
@@ -138,8 +172,8 @@ def main(simulator_pid, device):
     for kind, said in heard:
         print(f"{kind}: {said}")
     notifications = [said for kind, said in heard if kind == "notification"]
-    check(notifications[:1] == [f"Port {device}"], "the port opened was announced")
-    check("Output 15020.408 kHz, +27 ppm" in notifications, "setting 15020 kHz was announced")
+    check(notifications[:2] == [f"Port COM1 {device}", f"Port {device}"],
+          "the port opened at start and the one opened by its device were announced")
     check("15040" in [said for kind, said in heard if kind == "slider"],
           "the slider's step was announced in kHz")
     check(notifications.count(lost_line) == 1, "the lost board was announced once")
@@ -147,4 +181,4 @@ def main(simulator_pid, device):
 
 
 if __name__ == "__main__":
-    sys.exit(main(int(sys.argv[1]), sys.argv[2]))
+    sys.exit(main(sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]))

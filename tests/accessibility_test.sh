@@ -16,9 +16,7 @@ tools=$(cd "$tests/../tools" && pwd)
 . "$tools/lib/sanitizer_report.sh"
 . "$tools/lib/accessibility_bus.sh"
 program_log=$(mktemp)
-program_pid=""
 finish() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid"
     stop_simulator
     rm -f "$program_log"
 }
@@ -27,11 +25,9 @@ trap finish EXIT
 start_accessibility_bus
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
 map_ports_away_from_the_machine
-"$build/app/vortak" 2>"$program_log" &
-program_pid=$!
-timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' >/dev/null
-"$tests/accessibility_events.py" "$SIMULATOR_PID" "$SIMULATOR_DEVICE"
+status=0
+"$tests/accessibility_events.py" "$build/app/vortak" "$program_log" "$SIMULATOR_PID" \
+    "$SIMULATOR_DEVICE" || status=$?
 SIMULATOR_PID="" # ended by the script: the board unplugged
-kill "$program_pid" && wait "$program_pid" || true
-program_pid=""
+[ "$status" -eq 0 ] || exit "$status"
 fail_on_sanitizer_report "$program_log"

@@ -1,9 +1,11 @@
 // The window's port controls as a user meets them: the port line in each
 // state of the port and with long names, the COMx box opening nothing until
 // asked, and the port names it offers once entered.
+#include <QApplication>
 #include <QCompleter>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStringListModel>
@@ -127,6 +129,76 @@ TEST_F(Form1PortControlsTest, LeavingTheComxBoxOpensNothing)
     EXPECT_FALSE(anyPortOpened()) << library.calls.front();
     EXPECT_FALSE(window.Option5->isChecked());
     EXPECT_EQ(window.Text13->text(), "vortak-board");
+}
+
+struct OptionKeysRow {
+    const char* name;
+    const char* from;          // the option that has the focus first
+    std::vector<Qt::Key> keys; // pressed on whichever option has the focus
+    const char* focused;       // the option that has it after
+    const char* opened;        // the port description opened, or nothing
+    const char* checked;       // the selected option after
+};
+
+class OptionKeysTest : public Form1PortControlsTest,
+                       public ::testing::WithParamInterface<OptionKeysRow> {};
+
+void PrintTo(const OptionKeysRow& row, std::ostream* out) { *out << row.name; }
+
+// The arrows walk the options as they stand, COM1 to COMx, opening nothing on
+// the way; Space opens the focused one.
+TEST_P(OptionKeysTest, ArrowsMoveTheFocusAndSpaceOpens)
+{
+    const OptionKeysRow& row = GetParam();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.findChild<QRadioButton*>(row.from)->setFocus();
+    for (const Qt::Key key : row.keys)
+        QTest::keyClick(QApplication::focusWidget(), key);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), row.focused);
+    std::vector<std::string> openings;
+    for (const std::string& call : library.calls)
+        if (call.starts_with("OPENCOM"))
+            openings.push_back(call.substr(8, call.find(" ->") - 8));
+    EXPECT_EQ(openings,
+              *row.opened ? std::vector<std::string>{row.opened} : std::vector<std::string>{});
+    EXPECT_TRUE(window.findChild<QRadioButton*>(row.checked)->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortOptions, OptionKeysTest,
+    ::testing::Values(
+        OptionKeysRow{
+            "RightMovesOnWithoutOpening", "Option1", {Qt::Key_Right}, "Option2", "", "Option1"},
+        OptionKeysRow{"FourRightsReachComx",
+                      "Option1",
+                      {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right},
+                      "Option5",
+                      "",
+                      "Option1"},
+        OptionKeysRow{
+            "LeftAndUpGoBack", "Option5", {Qt::Key_Left, Qt::Key_Up}, "Option3", "", "Option1"},
+        OptionKeysRow{"DownGoesOn", "Option3", {Qt::Key_Down}, "Option4", "", "Option1"},
+        OptionKeysRow{"EndsHoldTheFocus", "Option5", {Qt::Key_Right}, "Option5", "", "Option1"},
+        OptionKeysRow{"SpaceOpensTheFocusedOne",
+                      "Option1",
+                      {Qt::Key_Right, Qt::Key_Space},
+                      "Option2",
+                      "COM2:9600,N,8,2",
+                      "Option2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Return on a focused button presses it, as Space does.
+TEST_F(Form1PortControlsTest, ReturnPressesTheFocusedButton)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.Command1->setFocus();
+    QTest::keyClick(window.Command1, Qt::Key_Return);
+    EXPECT_EQ(window.HScroll1->value(), 250); // "set" read the 5000 in its box
+    window.Command2->setFocus();
+    QTest::keyClick(window.Command2, Qt::Key_Enter);
+    EXPECT_EQ(library.frames(), (std::vector<std::vector<int>>{{65, 56, 6, 6}, {66, 56, 6, 6}}));
 }
 
 QStringList completionsFor(QCompleter* completer, const QString& typed)

@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QImage>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -51,6 +52,21 @@ TEST_F(Form1Test, SliderFocusedWhenShown)
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_TRUE(window.HScroll1->hasFocus());
+}
+
+// The focus shows on the slider, which has it at start: its edge takes the
+// palette's highlight, and gives it back when the focus moves on.
+TEST_F(Form1Test, SliderDrawsItsFocus)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QImage focused = window.HScroll1->grab().toImage();
+    window.Text4->setFocus();
+    const QImage unfocused = window.HScroll1->grab().toImage();
+    const QColor highlight = window.palette().color(QPalette::Highlight);
+    const QPoint edge(window.HScroll1->width() / 2, 0);
+    EXPECT_EQ(focused.pixelColor(edge), highlight);
+    EXPECT_NE(unfocused.pixelColor(edge), highlight);
 }
 
 struct LinesRow {

@@ -13,9 +13,11 @@
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
 #include "plan/typed_value_note.h"
+#include "ui/keyboard.h"
 #include "ui/port_completer.h"
 #include "ui/result_lines.h"
 #include "ui/status_lines.h"
+#include "ui/window_style.h"
 
 namespace vortak {
 
@@ -62,7 +64,7 @@ Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
 
 void Form1::createControls()
 {
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1 = new FocusFramedScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName("HScroll1");
     HScroll1->setGeometry(40, 40, 401, 25);
     HScroll1->setRange(lowestPosition, highestPosition);
@@ -162,6 +164,8 @@ void Form1::connectHandlers()
     connect(portOptions, &QButtonGroup::idClicked, this, &Form1::OptionClick);
     connect(Text4, &QLineEdit::returnPressed, Command1, &QPushButton::click);
     connect(Text13, &QLineEdit::returnPressed, Option5, &QRadioButton::click);
+    new ArrowsMoveBetweenOptions({Option1, Option2, Option3, Option4, Option5}, this);
+    new ReturnPressesButtons({Command1, Command2}, this);
     connect(portWatch, &QTimer::timeout, this, [this] {
         if (!portBusy()) // a port thread still busy reports when it is done
             post([](PortWorker& worker) { worker.lookAtPort(); });
@@ -238,14 +242,31 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
 {
     const ChipOutput output = chipOutput(plan);
     const QString said = "Output " + fromStd(outputText(output));
-    QString line = said.toHtmlEscaped();
     const QString range = fromStd(vcoRangeText(output));
-    if (!range.isEmpty())
-        line += "&nbsp;&nbsp;<b><font color=\"#b00000\">" + range.toHtmlEscaped() + "</font></b>";
-    if (line == OutputLine->text())
+    if (said == outputSaid && range == outputRange)
         return;
-    OutputLine->setText(line);
+    outputSaid = said;
+    outputRange = range;
+    paintOutputLine();
     announcer.announce(Topic::Output, range.isEmpty() ? said : said + ", " + range);
+}
+
+// The VCO warning in a red that stands out on the window's palette.
+void Form1::paintOutputLine()
+{
+    QString line = outputSaid.toHtmlEscaped();
+    const QColor warning = warningColour(palette().color(QPalette::Window));
+    if (!outputRange.isEmpty())
+        line += "&nbsp;&nbsp;<b><font color=\"" + warning.name() + "\">" +
+                outputRange.toHtmlEscaped() + "</font></b>";
+    OutputLine->setText(line);
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && !outputSaid.isEmpty())
+        paintOutputLine();
 }
 
 // The port's name and device are shortened in the middle when the line would

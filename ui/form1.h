@@ -73,8 +73,10 @@ private:
     void setFocusOrder();
     void connectHandlers();
 
+    void changeEvent(QEvent* event) override;
     void showChipOutput(const FrequencyPlan& plan);
     void connectPortReports();
+    void paintOutputLine();
     void showPortStatus(const PortReport& report);
     void post(std::function<void(PortWorker&)> request);
 
@@ -90,6 +92,8 @@ private:
     PortThread portThread;                     // owns the port; outlived by the relay
     int requestsPosted = 0;
     int requestsDone = 0;
+    QString outputSaid;                        // "Output 2000.000 kHz, +0 ppm"
+    QString outputRange;                       // the VCO warning beside it, if any
 };
 
 } // namespace vortak

@@ -1,0 +1,68 @@
+#include "ui/keyboard.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace vortak {
+
+ArrowsMoveBetweenOptions::ArrowsMoveBetweenOptions(std::vector<QAbstractButton*> optionsInOrder,
+                                                   QObject* parent)
+    : QObject(parent), options(std::move(optionsInOrder))
+{
+    for (QAbstractButton* option : options)
+        option->installEventFilter(this);
+}
+
+bool ArrowsMoveBetweenOptions::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
+    const bool on = key == Qt::Key_Right || key == Qt::Key_Down;
+    if (!back && !on)
+        return false;
+    const auto at = std::find(options.begin(), options.end(), watched);
+    const auto next = back ? (at == options.begin() ? at : at - 1) : at + 1;
+    if (next != options.end())
+        (*next)->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    return true; // at either end the focus stays; no option is selected
+}
+
+ReturnPressesButtons::ReturnPressesButtons(const std::vector<QAbstractButton*>& buttons,
+                                           QObject* parent)
+    : QObject(parent)
+{
+    for (QAbstractButton* button : buttons)
+        button->installEventFilter(this);
+}
+
+bool ReturnPressesButtons::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        return false;
+    auto* button = static_cast<QAbstractButton*>(watched);
+    if (button->isEnabled() && !key->isAutoRepeat())
+        button->click();
+    return true;
+}
+
+void FocusFramedScrollBar::paintEvent(QPaintEvent* event)
+{
+    QScrollBar::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QPen pen(palette().color(QPalette::Highlight));
+    pen.setWidth(2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+}
+
+} // namespace vortak
