@@ -155,6 +155,7 @@ TEST_P(OptionKeysTest, ArrowsMoveTheFocusAndSpaceOpens)
     window.findChild<QRadioButton*>(row.from)->setFocus();
     for (const Qt::Key key : row.keys)
         QTest::keyClick(QApplication::focusWidget(), key);
+    waitForPort(window);
     EXPECT_EQ(QApplication::focusWidget()->objectName(), row.focused);
     std::vector<std::string> openings;
     for (const std::string& call : library.calls)
@@ -198,6 +199,7 @@ TEST_F(Form1PortControlsTest, ReturnPressesTheFocusedButton)
     EXPECT_EQ(window.HScroll1->value(), 250); // "set" read the 5000 in its box
     window.Command2->setFocus();
     QTest::keyClick(window.Command2, Qt::Key_Enter);
+    waitForPort(window);
     EXPECT_EQ(library.frames(), (std::vector<std::vector<int>>{{65, 56, 6, 6}, {66, 56, 6, 6}}));
 }
 
