@@ -8,22 +8,10 @@
 
 #include "plan/programming_word.h"
 
-// Reading the numbers of the command line. Each reader returns the value, or
-// refuses the argument through refuse() (the reason and the usage on
-// standard error) and returns nothing.
+// Reading the other values of the command line. Each reader returns the
+// value, or refuses the argument through refuse() (the reason and the usage
+// on standard error) and returns nothing. Frequencies: frequency_reading.h.
 namespace vortak::cli {
-
-// Frequencies for the slider's plan, each moved to the 20 kHz grid (standard
-// error says when one is moved).
-std::optional<std::vector<int>> gridFrequenciesFrom(const QStringList& arguments);
-
-// kHz with up to three decimals, as whole Hz, such as "14318.18".
-std::optional<long long> readKHzToHz(std::string_view text, std::string_view what);
-
-// A request the chip reaches from the reference, in Hz.
-std::optional<long long> readPreciseFrequency(std::string_view text, long long referenceHz);
-std::optional<std::vector<long long>> preciseFrequenciesFrom(const QStringList& arguments,
-                                                             long long referenceHz);
 
 // --ref KHZ, 5000 to 27000 kHz; the default reference when not given.
 std::optional<long long> readReference(const std::optional<std::string>& text);

@@ -2,10 +2,10 @@
 
 #include <iostream>
 
-#include "cli/plan_report.h"
 #include "link/device_commands.h"
 #include "link/frame_record.h"
 #include "link/port_selection.h"
+#include "plan/chip_output.h"
 #include "plan/number_text.h"
 
 namespace vortak::cli {
@@ -13,10 +13,11 @@ namespace vortak::cli {
 namespace {
 
 void printFrame(const char* name, int command, const ProgrammingWord& word,
-                const std::string& frequencyText)
+                const std::string& frequencyText, const std::string& outcome)
 {
     std::cout << name << " " << command << " " << int(word.Byte1) << " " << int(word.Byte2) << " "
-              << int(word.Byte3) << " (" << frequencyText << " kHz)" << std::endl;
+              << int(word.Byte3) << " (" << frequencyText << " kHz)"
+              << (outcome.empty() ? "" : ": " + outcome) << std::endl;
 }
 
 const char* signalName(int signal)
@@ -65,19 +66,21 @@ bool BoardLink::deliver(bool (*send)(SerialLibrary&, const ProgrammingWord&),
     return false;
 }
 
-bool BoardLink::apply(const ProgrammingWord& word, const std::string& frequencyText)
+bool BoardLink::apply(const ProgrammingWord& word, const std::string& frequencyText,
+                      const std::string& outcome)
 {
     if (!deliver(sendApply, word))
         return false;
-    printFrame("apply", 'A', word, frequencyText);
+    printFrame("apply", 'A', word, frequencyText, outcome);
     return true;
 }
 
-bool BoardLink::store(const ProgrammingWord& word, const std::string& frequencyText)
+bool BoardLink::store(const ProgrammingWord& word, const std::string& frequencyText,
+                      const std::string& outcome)
 {
     if (!deliver(sendStore, word))
         return false;
-    printFrame("store", 'B', word, frequencyText);
+    printFrame("store", 'B', word, frequencyText, outcome);
     return true;
 }
 
@@ -93,12 +96,12 @@ std::optional<int> BoardLink::stopped() const
 
 void warnOfVcoOutsideRange(int frequencyKHz)
 {
-    const PlannedFrequency p = planned(frequencyKHz);
-    if (p.output.vcoRangeCrossed == 0)
+    const ChipOutput output = chipOutput(*planFrequency(frequencyKHz));
+    if (output.vcoRangeCrossed == 0)
         return;
     std::cerr << "vortak-cli: warning: the word for " << frequencyKHz << " kHz runs the VCO at "
-              << fixedText(p.output.vcoKHz, 3) << " kHz, "
-              << (p.output.vcoRangeCrossed < 0 ? "below 55" : "above 400")
+              << fixedText(output.vcoKHz, 3) << " kHz, "
+              << (output.vcoRangeCrossed < 0 ? "below 55" : "above 400")
               << " MHz, outside the chip's rated range; sent as the window sends it "
                  "(plan --precise finds a word inside)\n";
 }

@@ -10,7 +10,8 @@
 
 // The board's port as set and sweep use it: opened once, as the window's
 // COMx option opens it; each frame goes out whole before a signal is heeded,
-// and is printed once it has gone, as "apply 65 60 88 47 (15020 kHz)".
+// and is printed once it has gone, as "apply 65 60 88 47 (15020 kHz)" and
+// what the chip makes of it after a colon, when given.
 namespace vortak::cli {
 
 class BoardLink {
@@ -27,8 +28,10 @@ public:
 
     // False when the frame did not go out whole within the wait; standard
     // error says why, and what the board is still owed.
-    bool apply(const ProgrammingWord& word, const std::string& frequencyText);
-    bool store(const ProgrammingWord& word, const std::string& frequencyText);
+    bool apply(const ProgrammingWord& word, const std::string& frequencyText,
+               const std::string& outcome = {});
+    bool store(const ProgrammingWord& word, const std::string& frequencyText,
+               const std::string& outcome = {});
 
     // Once a signal has come: says so, and gives the exit status 128 + its
     // number. Empty while none has.

@@ -7,20 +7,13 @@
 #include "cli/arguments.h"
 #include "cli/commands.h"
 #include "cli/usage.h"
+#include "cli/word_fields.h"
 #include "plan/number_text.h"
 #include "plan/word_decode.h"
 
 namespace vortak::cli {
 
 namespace {
-
-std::string bitsText(int fixed)
-{
-    std::string bits;
-    for (int bit = 4; bit >= 0; --bit)
-        bits += (fixed >> bit & 1) ? '1' : '0';
-    return bits;
-}
 
 std::string joined(const std::vector<std::string>& parts, const std::string& between)
 {
@@ -50,22 +43,12 @@ std::string textLine(const ProgrammingWord& word, const DecodedWord& d, long lon
                 : "outside the datasheet's limits: " + joined(d.outsideLimits, ", "));
 }
 
-std::string jsonLine(const ProgrammingWord& word, const DecodedWord& d, long long referenceHz)
+// The word's fields, and clk2_khz, the 0.3.0 name of output_khz.
+std::string jsonLine(const ProgrammingWord& word, long long referenceHz)
 {
-    std::vector<std::string> outside;
-    for (const std::string& limit : d.outsideLimits)
-        outside.push_back("\"" + limit + "\"");
-    return "{\"word\":[" + std::to_string(word.Byte1) + "," + std::to_string(word.Byte2) + "," +
-           std::to_string(word.Byte3) + "],\"reference_khz\":" + kHzText(referenceHz) +
-           ",\"fixed_bits\":\"" + bitsText(d.fixedBits) +
-           "\",\"divider_code\":" + std::to_string(d.words.dividerCode) +
-           ",\"output_divide\":" + std::to_string(d.outputDivide) +
-           ",\"vdw\":" + std::to_string(d.words.VDW) + ",\"rdw\":" + std::to_string(d.words.RDW) +
-           ",\"vco_khz\":" + shortestText(d.clocks.vcoKHz) +
-           ",\"clk1_khz\":" + shortestText(d.clocks.clk1KHz) +
-           ",\"clk2_khz\":" + shortestText(d.clocks.clk2KHz) +
-           ",\"within_limits\":" + (d.outsideLimits.empty() ? "true" : "false") +
-           ",\"outside_limits\":[" + joined(outside, ",") + "]}";
+    const WordReport report = reportOf(word, referenceHz);
+    return "{" + wordJsonFields(report) +
+           ",\"clk2_khz\":" + shortestText(report.decoded.clocks.clk2KHz) + "}";
 }
 
 void warnOfOtherFixedBits(const ProgrammingWord& word, const DecodedWord& decoded)
@@ -73,7 +56,7 @@ void warnOfOtherFixedBits(const ProgrammingWord& word, const DecodedWord& decode
     if (decoded.fixedBits == fixedBits)
         return;
     std::cerr << "vortak-cli: warning: " << wordText(word) << ": Byte1 bits 7..3 are "
-              << bitsText(decoded.fixedBits)
+              << fixedBitsText(decoded.fixedBits)
               << ", not 00111 as in every word Vortak sends: the board's other settings differ, "
                  "and CLK2 may not be CLK1 halved\n";
 }
@@ -92,7 +75,7 @@ int decode(const QCommandLineParser& options, const QStringList& arguments)
     for (const ProgrammingWord& word : *words) {
         const DecodedWord decoded = decodeWord(word, *referenceHz);
         warnOfOtherFixedBits(word, decoded);
-        out += (options.isSet("json") ? jsonLine(word, decoded, *referenceHz)
+        out += (options.isSet("json") ? jsonLine(word, *referenceHz)
                                       : textLine(word, decoded, *referenceHz)) +
                "\n";
     }

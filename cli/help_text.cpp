@@ -84,18 +84,23 @@ struct Note {
 };
 
 const std::vector<Note> notes = {
-    {"khz", "KHZ on the grid is a decimal number from 2000 to 120000, moved to the nearest\n"
-            "20 kHz step; with --precise it is kHz with up to three decimals, 2750 to\n"
-            "100000 from a 20000 kHz reference.\n"},
-    {"step", "STEP is a multiple of 20 on the grid, any step to 1 Hz with --precise.\n"},
+    {"khz", "KHZ is a decimal number of kHz, such as 14318.18 or 1.5e4. On the grid it\n"
+            "is 2000 to 120000, moved to the nearest 20 kHz step; with --precise it is\n"
+            "taken to 1 Hz, 2750 to 100000 from a 20000 kHz reference. Each output\n"
+            "says what the chip makes and its ppm against KHZ as given.\n"},
+    {"step", "STEP is a multiple of 20 on the grid, any step to 1 Hz with --precise;\n"
+             "when TO is not a whole number of steps from FROM, the sweep ends at the\n"
+             "last step before TO and says so.\n"},
     {"port", "PORT is what the window's COMx box takes: a number n is COMn ($VORTAK_COMn\n"
              "when set, else /dev/ttyS<n-1>), anything else a device such as ttyUSB0.\n"},
     {"byte", "BYTE is 0 to 255, in decimal or in hexadecimal after 0x.\n"},
 };
 
 const char* exitStatus =
-    "Exit status: 0 done, 1 the port failed, 2 bad usage; 129, 130 or 143 after\n"
-    "SIGHUP, SIGINT or SIGTERM, which wait until the frame on the wire is whole.\n";
+    "Exit status: 0 done; 1 the port failed, or plan skipped a frequency it could\n"
+    "not plan (each is named); 2 bad usage or a value that cannot be used; 129,\n"
+    "130 or 143 after SIGHUP, SIGINT or SIGTERM, which wait until the frame on\n"
+    "the wire is whole.\n";
 
 const Command* commandNamed(const std::string& name)
 {

@@ -1,11 +1,14 @@
 // vortak-cli plan: what the window would show and send for each frequency,
-// or with --precise the nearest the chip can make.
+// or with --precise the nearest the chip can make. A frequency that cannot
+// be planned is named on standard error and the others are planned all the
+// same; the status is then 1.
 #include <cstdio>
+#include <iostream>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
-#include "cli/plan_report.h"
-#include "cli/precise_report.h"
+#include "cli/frequency_reading.h"
+#include "cli/plan_rows.h"
 #include "cli/usage.h"
 #include "plan/frequency_entry.h"
 
@@ -20,24 +23,44 @@ std::string withHeader(const std::string& header)
     return header.empty() ? std::string() : header + "\n";
 }
 
+// The rows of the frequencies each planned by planOne, which gives the row
+// or the problem; the status says whether every one was planned.
+template <typename PlanOne>
+int planEach(const QStringList& arguments, Format format, PlanOne planOne)
+{
+    std::string out = withHeader(header(format));
+    int status = done;
+    for (const QString& argument : arguments) {
+        const Reading<PlanRow> planned = planOne(argument.toStdString());
+        if (planned.value) {
+            out += row(format, *planned.value) + "\n";
+            continue;
+        }
+        print(out);
+        out.clear();
+        std::fflush(stdout);
+        std::cerr << "vortak-cli: " << planned.problem << std::endl;
+        status = notPlanned;
+    }
+    print(out);
+    return status;
+}
+
 int planOnTheGrid(const QCommandLineParser& options, const QStringList& arguments, Format format)
 {
     if (options.isSet("all") == !arguments.isEmpty())
         return refuse("plan takes either --all or frequencies");
-    std::vector<int> frequencies;
-    if (options.isSet("all")) {
+    QStringList frequencies = arguments;
+    if (options.isSet("all"))
         for (int position = lowestPosition; position <= highestPosition; ++position)
-            frequencies.push_back(frequencyAtPosition(position));
-    } else if (auto named = gridFrequenciesFrom(arguments)) {
-        frequencies = *named;
-    } else {
-        return badUsage;
-    }
-    std::string out = withHeader(header(format));
-    for (const int kHz : frequencies)
-        out += row(format, planned(kHz)) + "\n";
-    print(out);
-    return done;
+            frequencies << QString::number(frequencyAtPosition(position));
+    return planEach(frequencies, format, [](const std::string& text) -> Reading<PlanRow> {
+        const auto request = readGridRequest(text);
+        if (!request.value)
+            return {{}, request.problem};
+        noteOffGrid(text, *request.value);
+        return {plannedOnGrid(*request.value), {}};
+    });
 }
 
 int planEachPrecisely(const QCommandLineParser& options, const QStringList& arguments,
@@ -50,14 +73,12 @@ int planEachPrecisely(const QCommandLineParser& options, const QStringList& argu
     const auto referenceHz = readReference(valueOf(options, "ref"));
     if (!referenceHz)
         return badUsage;
-    const auto frequencies = preciseFrequenciesFrom(arguments, *referenceHz);
-    if (!frequencies)
-        return badUsage;
-    std::string out = withHeader(preciseHeader(format));
-    for (const long long hertz : *frequencies)
-        out += preciseRow(format, plannedPrecisely(hertz, *referenceHz)) + "\n";
-    print(out);
-    return done;
+    return planEach(arguments, format, [&](const std::string& text) -> Reading<PlanRow> {
+        const auto hertz = readPreciseRequest(text, *referenceHz);
+        if (!hertz.value)
+            return {{}, hertz.problem};
+        return {plannedPrecisely(*hertz.value, *referenceHz), {}};
+    });
 }
 
 } // namespace

@@ -7,37 +7,37 @@
 #include "cli/arguments.h"
 #include "cli/board_link.h"
 #include "cli/commands.h"
-#include "cli/plan_report.h"
-#include "cli/precise_report.h"
+#include "cli/frequency_reading.h"
+#include "cli/plan_rows.h"
 #include "cli/usage.h"
-#include "plan/number_text.h"
 
 namespace vortak::cli {
 
 namespace {
 
-struct Wanted {
-    ProgrammingWord word;
-    std::string frequencyText;
-};
-
-std::optional<Wanted> wantedWord(const QCommandLineParser& options, const QString& argument)
+// The row of the request: the word to send and what the chip makes of it.
+std::optional<PlanRow> wantedRow(const QCommandLineParser& options, const QString& argument)
 {
+    const std::string text = argument.toStdString();
     if (!options.isSet("precise")) {
-        const auto frequencies = gridFrequenciesFrom({argument});
-        if (!frequencies)
+        const auto request = readGridRequest(text);
+        if (!request.value) {
+            refuseValue(request.problem);
             return std::nullopt;
-        const int kHz = frequencies->front();
-        warnOfVcoOutsideRange(kHz);
-        return Wanted{planned(kHz).word, std::to_string(kHz)};
+        }
+        noteOffGrid(text, *request.value);
+        warnOfVcoOutsideRange(request.value->gridKHz);
+        return plannedOnGrid(*request.value);
     }
     const auto referenceHz = readReference(valueOf(options, "ref"));
     if (!referenceHz)
         return std::nullopt;
-    const auto hertz = readPreciseFrequency(argument.toStdString(), *referenceHz);
-    if (!hertz)
+    const auto hertz = readPreciseRequest(text, *referenceHz);
+    if (!hertz.value) {
+        refuseValue(hertz.problem);
         return std::nullopt;
-    return Wanted{plannedPrecisely(*hertz, *referenceHz).word, kHzText(*hertz)};
+    }
+    return plannedPrecisely(*hertz.value, *referenceHz);
 }
 
 constexpr double defaultWaitSeconds = 2;
@@ -65,7 +65,7 @@ int set(const QCommandLineParser& options, const QStringList& arguments)
     const auto portName = portFrom(options, "set");
     if (!portName)
         return badUsage;
-    const auto wanted = wantedWord(options, arguments.front());
+    const auto wanted = wantedRow(options, arguments.front());
     if (!wanted)
         return badUsage;
     const auto wait = waitFrom(options);
@@ -78,11 +78,13 @@ int set(const QCommandLineParser& options, const QStringList& arguments)
         return portFailed;
     if (const auto stopped = board.stopped())
         return *stopped;
-    if (!board.apply(wanted->word, wanted->frequencyText))
+    const ProgrammingWord& word = wanted->report.word;
+    const std::string frequency = frequencyText(*wanted);
+    if (!board.apply(word, frequency, outcomeText(*wanted)))
         return portFailed;
     if (const auto stopped = board.stopped())
         return *stopped;
-    if (options.isSet("store") && !board.store(wanted->word, wanted->frequencyText))
+    if (options.isSet("store") && !board.store(word, frequency, outcomeText(*wanted)))
         return portFailed;
     return board.stopped().value_or(done);
 }

@@ -1,18 +1,20 @@
 // vortak-cli sweep: one apply frame per step from FROM to TO on one opening
 // of the port, the dwell between frames counted from the end of each frame.
-#include <charconv>
+#include <iostream>
 
 #include "cli/arguments.h"
 #include "cli/board_link.h"
 #include "cli/commands.h"
-#include "cli/plan_report.h"
-#include "cli/precise_report.h"
+#include "cli/frequency_reading.h"
+#include "cli/plan_rows.h"
 #include "cli/usage.h"
 #include "plan/number_text.h"
 
 namespace vortak::cli {
 
 namespace {
+
+constexpr long long gridStepHz = 20'000;
 
 // The steps in Hz: FROM, then STEP at a time towards TO, up or down, ending
 // at TO or at the last step before it.
@@ -26,58 +28,75 @@ struct Steps {
     {
         return toHz >= fromHz ? fromHz + index * stepHz : fromHz - index * stepHz;
     }
+    long long lastHz() const { return at(count() - 1); }
 };
 
 std::optional<long long> gridEnd(const QString& argument)
 {
-    const auto kHz = gridFrequenciesFrom({argument});
-    return kHz ? std::optional(kHz->front() * 1000LL) : std::nullopt;
-}
-
-std::optional<Steps> gridSteps(const QStringList& arguments)
-{
-    const auto from = gridEnd(arguments[0]);
-    const auto to = from ? gridEnd(arguments[1]) : std::nullopt;
-    if (!to)
-        return std::nullopt;
-    const std::string step = arguments[2].toStdString();
-    int kHz = 0;
-    const auto [end, error] = std::from_chars(step.data(), step.data() + step.size(), kHz);
-    if (error != std::errc{} || end != step.data() + step.size() || kHz <= 0 || kHz % 20 != 0) {
-        refuse("the step " + step +
-               " must be a whole multiple of 20 kHz on the grid; --precise takes any step to 1 Hz");
+    const std::string text = argument.toStdString();
+    const auto request = readGridRequest(text);
+    if (!request.value) {
+        refuseValue(request.problem);
         return std::nullopt;
     }
-    return Steps{*from, *to, kHz * 1000LL};
+    noteOffGrid(text, *request.value);
+    return request.value->gridKHz * 1000LL;
 }
 
-std::optional<Steps> preciseSteps(const QStringList& arguments, long long referenceHz)
+std::optional<long long> preciseEnd(const QString& argument, long long referenceHz)
 {
-    const auto from = readPreciseFrequency(arguments[0].toStdString(), referenceHz);
-    const auto to =
-        from ? readPreciseFrequency(arguments[1].toStdString(), referenceHz) : std::nullopt;
-    const auto step = to ? readKHzToHz(arguments[2].toStdString(), "the step") : std::nullopt;
+    const auto hertz = readPreciseRequest(argument.toStdString(), referenceHz);
+    if (!hertz.value)
+        refuseValue(hertz.problem);
+    return hertz.value;
+}
+
+// STEP: above 0, and on the grid a whole multiple of 20 kHz.
+std::optional<long long> stepOf(const QString& argument, bool onTheGrid)
+{
+    const std::string text = argument.toStdString();
+    const auto hertz = readWholeHertz(text, "the step");
+    const bool fits =
+        hertz.value && *hertz.value > 0 && (!onTheGrid || *hertz.value % gridStepHz == 0);
+    if (fits)
+        return hertz.value;
+    refuseValue(onTheGrid
+                    ? "the step " + text +
+                          " must be a whole multiple of 20 kHz on the grid, 20 or more; --precise "
+                          "takes any step to 1 Hz"
+                    : "the step " + text + " must be 0.001 kHz (1 Hz) or more, to 1 Hz");
+    return std::nullopt;
+}
+
+std::optional<Steps> stepsOf(const QStringList& arguments, std::optional<long long> referenceHz)
+{
+    const auto end = [&](const QString& argument) {
+        return referenceHz ? preciseEnd(argument, *referenceHz) : gridEnd(argument);
+    };
+    const auto from = end(arguments[0]);
+    const auto to = from ? end(arguments[1]) : std::nullopt;
+    const auto step = to ? stepOf(arguments[2], !referenceHz) : std::nullopt;
     if (!step)
         return std::nullopt;
-    if (*step == 0) {
-        refuse("the step must be at least 0.001 kHz (1 Hz)");
-        return std::nullopt;
-    }
     return Steps{*from, *to, *step};
 }
 
-struct Step {
-    ProgrammingWord word;
-    std::string frequencyText;
-};
-
-Step stepAt(long long hertz, std::optional<long long> referenceHz)
+PlanRow rowAt(long long hertz, std::optional<long long> referenceHz)
 {
     if (referenceHz)
-        return {plannedPrecisely(hertz, *referenceHz).word, kHzText(hertz)};
+        return plannedPrecisely(hertz, *referenceHz);
     const auto kHz = static_cast<int>(hertz / 1000);
     warnOfVcoOutsideRange(kHz);
-    return {planned(kHz).word, std::to_string(kHz)};
+    return plannedOnGrid({static_cast<double>(kHz), kHz});
+}
+
+// Said once the last frame has gone, when it was not for TO.
+void noteAnEndBeforeTo(const Steps& steps)
+{
+    if (steps.lastHz() != steps.toHz)
+        std::cerr << "vortak-cli: the sweep ended at " << kHzText(steps.lastHz())
+                  << " kHz, the last whole step of " << kHzText(steps.stepHz) << " kHz before "
+                  << kHzText(steps.toHz) << " kHz" << std::endl;
 }
 
 } // namespace
@@ -98,7 +117,7 @@ int sweep(const QCommandLineParser& options, const QStringList& arguments)
         referenceHz = readReference(valueOf(options, "ref"));
     if (!dwellMs || (options.isSet("precise") && !referenceHz))
         return badUsage;
-    const auto steps = referenceHz ? preciseSteps(arguments, *referenceHz) : gridSteps(arguments);
+    const auto steps = stepsOf(arguments, referenceHz);
     if (!steps)
         return badUsage;
 
@@ -110,10 +129,11 @@ int sweep(const QCommandLineParser& options, const QStringList& arguments)
             board.dwell(*dwellMs);
         if (const auto stopped = board.stopped())
             return *stopped;
-        const Step step = stepAt(steps->at(index), referenceHz);
-        if (!board.apply(step.word, step.frequencyText))
+        const PlanRow step = rowAt(steps->at(index), referenceHz);
+        if (!board.apply(step.report.word, frequencyText(step), outcomeText(step)))
             return portFailed;
     }
+    noteAnEndBeforeTo(*steps);
     return board.stopped().value_or(done);
 }
 

@@ -52,6 +52,12 @@ int refuse(const std::string& problem)
     return badUsage;
 }
 
+int refuseValue(const std::string& problem)
+{
+    std::cerr << "vortak-cli: " << problem << std::endl;
+    return badUsage;
+}
+
 void describeOptions(QCommandLineParser& parser)
 {
     parser.addOptions({

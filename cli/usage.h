@@ -9,10 +9,15 @@
 // help texts, the options, and which options each command takes.
 namespace vortak::cli {
 
-enum ExitStatus { done = 0, portFailed = 1, badUsage = 2 };
+// 1 also when plan could not plan one of its frequencies and planned the others.
+enum ExitStatus { done = 0, portFailed = 1, notPlanned = 1, badUsage = 2 };
 
 // Prints the problem and the usage lines on standard error; returns badUsage.
 int refuse(const std::string& problem);
+
+// For a value that cannot be used, such as a frequency out of range: prints
+// the problem alone, which names the value; returns badUsage.
+int refuseValue(const std::string& problem);
 
 void describeOptions(QCommandLineParser& parser);
 

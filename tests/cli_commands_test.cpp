@@ -1,5 +1,6 @@
 // vortak-cli's precise plans, decode, sweep, signals and messages, as a user
 // meets them, against the board simulator and pseudo-terminals.
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,51 +32,69 @@ const MessageRow messageRows[] = {
     {"precise table",
      {"plan", "--precise", "14318.18"},
      0,
-     "  14318.18     20000    2   8  229090.909   9  55    58    27   137     14318.182     +0.127"
-     "  inside\n",
+     "  14318.18      -     20000    2   8  229090.909   9  55    58    27   137     14318.182"
+     "      +0.127  inside\n",
      ""},
     {"precise csv with the reference",
      {"plan", "--precise", "--csv", "19200"},
      0,
-     "\n19200,20000,0,10,384000,3,40,56,20,3,19200,0,true\n",
+     "\n19200,,20000,0,10,384000,3,40,56,20,3,19200,0,true,19200\n",
      ""},
     {"precise json",
      {"plan", "--precise", "--json", "--ref", "10000", "24576"},
      0,
-     "{\"frequency_khz\":24576,\"reference_khz\":10000,",
+     "{\"request_khz\":24576,\"error_ppm\":-62.33377659574468,\"word\":[59,227,45],"
+     "\"fixed_bits\":\"00111\",\"reference_khz\":10000,",
      ""},
     {"a plus sign before a precise frequency",
      {"plan", "--precise", "--csv", "+15020"},
      0,
-     "\n15020,20000,7,6,",
+     "\n15020,,20000,7,6,",
      ""},
     {"the top edge is reached exactly",
      {"plan", "--precise", "--csv", "100000"},
      0,
-     ",100000,0,true",
+     ",100000,0,true,100000\n",
      ""},
     {"beyond the top edge",
      {"plan", "--precise", "100000.001"},
-     2,
+     1,
      "",
      "vortak-cli: 100000.001 kHz is out of reach: from a 20000 kHz reference, with its VCO inside "
      "55 to 400 MHz, the chip makes 2750 to 100000 kHz"},
     {"the range follows the reference",
      {"plan", "--precise", "--ref", "14318.18", "99999"},
-     2,
+     1,
      "",
      "the chip makes 2750.598 to 99996.321 kHz"},
-    {"just below the grid's range", {"plan", "1999.99"}, 2, "", "outside 2000 to 120000 kHz"},
-    {"more than three decimals",
+    {"just below the grid's range", {"plan", "1999.99"}, 1, "", "outside 2000 to 120000 kHz"},
+    {"finer than 1 Hz",
      {"plan", "--precise", "14318.1818"},
+     1,
+     "",
+     "vortak-cli: 14318.1818 kHz is finer than 1 Hz: --precise takes kHz to three decimals\n"},
+    {"precise takes an exponent as the grid does",
+     {"plan", "--precise", "--csv", "1e4", "1.4318182e4"},
+     0,
+     "\n10000,,20000,0,10,200000,1,7,56,3,129,10000,0,true,10000\n14318.182,,",
+     ""},
+    {"a precise batch goes on past a value out of reach, and names it alone",
+     {"plan", "--precise", "--csv", "14318.18", "2000", "24576"},
+     1,
+     "\n14318.18,,20000,2,8,229090.9090909091,9,55,58,27,137,14318.181818181818,"
+     "0.12698414310909753,true,14318.18\n24576,,",
+     "vortak-cli: 2000 kHz is out of reach: from a 20000 kHz reference, with its VCO inside 55 to "
+     "400 MHz, the chip makes 2750 to 100000 kHz\n"},
+    {"set with a value out of range names it, without the usage",
+     {"set", "200", "--port", noPort},
      2,
      "",
-     "more than three decimals"},
-    {"precise is no exponent",
-     {"plan", "--precise", "1.2e4"},
-     2,
+     "vortak-cli: 200 kHz is outside 2000 to 120000 kHz\n"},
+    {"set's request off the grid: ppm against it",
+     {"set", "15015", "--port", noPort},
+     1,
      "",
-     "\"1.2e4\" is not a number of kHz"},
+     "vortak-cli: 15015 kHz is off the 20 kHz grid; using 15020 kHz\n"},
     {"a reference beyond the datasheet",
      {"plan", "--precise", "--ref", "30000", "10000"},
      2,
@@ -107,8 +126,10 @@ const MessageRow messageRows[] = {
     {"decode in json from another crystal",
      {"decode", "--json", "--ref", "10000", "60", "88", "47"},
      0,
-     "{\"word\":[60,88,47],\"reference_khz\":10000,\"fixed_bits\":\"00111\",\"divider_code\":4,"
-     "\"output_divide\":5,\"vdw\":176,\"rdw\":47,",
+     "{\"word\":[60,88,47],\"fixed_bits\":\"00111\",\"reference_khz\":10000,\"divider_code\":4,"
+     "\"output_divide\":5,\"rdw\":47,\"vdw\":176,\"vco_khz\":75102.04081632652,"
+     "\"clk1_khz\":15020.408163265305,\"output_khz\":7510.204081632653,\"vco_in_range\":true,"
+     "\"within_limits\":true,\"outside_limits\":[],\"clk2_khz\":7510.204081632653}\n",
      ""},
     {"decode warns of other fixed bits",
      {"decode", "252", "88", "47"},
@@ -129,7 +150,7 @@ const MessageRow messageRows[] = {
      "vortak-cli: -15020: a frequency must be positive"},
     {"a negative frequency after --",
      {"plan", "--", "-15020"},
-     2,
+     1,
      "",
      "-15020 kHz: a frequency must be positive"},
     {"a COM port by its name",
@@ -262,6 +283,68 @@ TEST(CommandLineMessages, EachCommandsHelpIsItsOwn)
     }
 }
 
+// The keys every report of a word has, in their order: one vocabulary for
+// plan, plan --precise and decode.
+const QStringList wordKeys = {"word",          "fixed_bits", "reference_khz", "divider_code",
+                              "output_divide", "rdw",        "vdw",           "vco_khz",
+                              "clk1_khz",      "output_khz", "vco_in_range",  "within_limits",
+                              "outside_limits"};
+
+struct KeysRow {
+    const char* shows;
+    QStringList arguments;
+    QStringList keys; // of every line, in order
+};
+
+// frequency_khz and clk2_khz are the names of 0.3.0, kept beside the new ones.
+const KeysRow keyRows[] = {
+    {"plan on the grid",
+     {"plan", "--json", "8000", "14318.18", "2020"},
+     QStringList{"request_khz", "grid_khz", "error_ppm"} + wordKeys + QStringList{"frequency_khz"}},
+    {"plan --precise",
+     {"plan", "--precise", "--json", "--ref", "14318.18", "3579.545"},
+     QStringList{"request_khz", "error_ppm"} + wordKeys + QStringList{"frequency_khz"}},
+    {"decode, a word outside the limits too",
+     {"decode", "--json", "60", "88", "47", "57", "20", "2"},
+     wordKeys + QStringList{"clk2_khz"}},
+    {"ports",
+     {"ports", "--json"},
+     {"com", "device", "by_id", "description", "usb", "may_open", "problem"}},
+};
+
+QString manPage()
+{
+    QFile page(VORTAK_CLI_MAN_PAGE);
+    EXPECT_TRUE(page.open(QIODevice::ReadOnly)) << VORTAK_CLI_MAN_PAGE;
+    return QString::fromUtf8(page.readAll());
+}
+
+// Each line of each command has exactly its keys, in order, and the manual
+// names every one of them.
+TEST(CommandLineJson, EachCommandHasItsKeysAndTheManualNamesThem)
+{
+    ::setenv("VORTAK_COM3", "/nonexistent/vortak-com3", 1); // a row for ports, at least
+    const QString manual = manPage();
+    for (const KeysRow& row : keyRows) {
+        SCOPED_TRACE(row.shows);
+        const Finished done = cli(row.arguments);
+        ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
+        const QStringList lines = done.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& line : lines) {
+            QStringList keys;
+            for (const auto& key : QRegularExpression("\"([a-z0-9_]+)\":").globalMatch(line))
+                keys << key.captured(1);
+            EXPECT_EQ(keys, row.keys) << line.toStdString();
+            EXPECT_FALSE(QJsonDocument::fromJson(line.toUtf8()).isNull()) << line.toStdString();
+        }
+        for (const QString& key : row.keys)
+            EXPECT_TRUE(manual.contains(QRegularExpression("\\b" + key + "\\b")))
+                << key.toStdString();
+    }
+    ::unsetenv("VORTAK_COM3");
+}
+
 std::vector<QJsonObject> jsonLines(const QString& out)
 {
     std::vector<QJsonObject> objects;
@@ -283,14 +366,10 @@ void expectDecodeGivesBack(const std::vector<QJsonObject>& plans,
     const auto words = jsonLines(decoded.out);
     ASSERT_EQ(words.size(), plans.size());
     for (std::size_t i = 0; i < plans.size(); ++i) {
-        SCOPED_TRACE(plans[i]["frequency_khz"].toDouble());
-        ASSERT_EQ(words[i]["word"], plans[i]["word"]);
-        ASSERT_EQ(words[i]["clk2_khz"].toDouble(), plans[i]["output_khz"].toDouble());
-        ASSERT_EQ(words[i]["vco_khz"].toDouble(), plans[i]["vco_khz"].toDouble());
-        ASSERT_EQ(words[i]["divider_code"], plans[i]["divider_code"]);
-        ASSERT_EQ(words[i]["rdw"], plans[i]["rdw"]);
-        ASSERT_EQ(words[i]["vdw"], plans[i]["vdw"]);
-        ASSERT_EQ(words[i]["within_limits"], plans[i]["vco_in_range"]);
+        SCOPED_TRACE(plans[i]["request_khz"].toDouble());
+        for (const QString& key : wordKeys)
+            ASSERT_EQ(words[i][key], plans[i][key]) << key.toStdString();
+        ASSERT_EQ(words[i]["clk2_khz"], plans[i]["output_khz"]);
     }
 }
 
@@ -319,11 +398,11 @@ TEST(CommandLineBoard, SetsAPreciseWordAndWarnsOfAGridWordOutsideTheVcoRange)
     ASSERT_FALSE(board.device.isEmpty());
     const Finished precise = cli({"set", "--precise", "14318.18", "--port", board.device});
     EXPECT_EQ(precise.exitCode, 0) << precise.err.toStdString();
-    EXPECT_EQ(precise.out, "apply 65 58 27 137 (14318.18 kHz)\n");
+    EXPECT_EQ(precise.out, "apply 65 58 27 137 (14318.18 kHz): output 14318.182 kHz, +0.127 ppm\n");
     EXPECT_EQ(precise.err, "");
     const Finished low = cli({"set", "2020", "--port", board.device});
     EXPECT_EQ(low.exitCode, 0);
-    EXPECT_EQ(low.out, "apply 65 56 22 178 (2020 kHz)\n");
+    EXPECT_EQ(low.out, "apply 65 56 22 178 (2020 kHz): output 2038.462 kHz, +9139.375 ppm\n");
     EXPECT_TRUE(low.err.contains("vortak-cli: warning: the word for 2020 kHz runs the VCO at "
                                  "40769.231 kHz, below 55 MHz"))
         << low.err.toStdString();
@@ -345,12 +424,12 @@ TEST(CommandLineBoard, SweepsOneFramePerStepWithTheDwellBetween)
     const auto frames = board.timedLines(6);
     const Finished swept = finish(sweeping);
     EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
-    EXPECT_EQ(swept.out, "apply 65 56 46 146 (10100 kHz)\n"
-                         "apply 65 56 59 23 (10080 kHz)\n"
-                         "apply 65 56 79 31 (10060 kHz)\n"
-                         "apply 65 56 121 176 (10040 kHz)\n"
-                         "apply 65 56 126 178 (10020 kHz)\n"
-                         "apply 65 56 6 2 (10000 kHz)\n");
+    EXPECT_EQ(swept.out, "apply 65 56 46 146 (10100 kHz): output 10100.000 kHz, +0.000 ppm\n"
+                         "apply 65 56 59 23 (10080 kHz): output 10080.000 kHz, +0.000 ppm\n"
+                         "apply 65 56 79 31 (10060 kHz): output 10060.606 kHz, +60.245 ppm\n"
+                         "apply 65 56 121 176 (10040 kHz): output 10040.000 kHz, +0.000 ppm\n"
+                         "apply 65 56 126 178 (10020 kHz): output 10038.462 kHz, +1842.469 ppm\n"
+                         "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
     ASSERT_EQ(frames.size(), 6u);
     const QStringList sent = swept.out.split('\n', Qt::SkipEmptyParts);
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -362,21 +441,64 @@ TEST(CommandLineBoard, SweepsOneFramePerStepWithTheDwellBetween)
     }
 }
 
+struct PreciseSweepRow {
+    const char* shows;
+    QStringList reference; // --ref and its value, or nothing
+    QStringList steps;     // FROM TO STEP
+    QStringList planned;   // the requests the sweep sends, in order
+    QString end;           // standard error after the last frame
+};
+
+const PreciseSweepRow preciseSweeps[] = {
+    {"to the hertz from the default crystal",
+     {},
+     {"24575.999", "24576.001", "0.001"},
+     {"24575.999", "24576", "24576.001"},
+     ""},
+    {"from another crystal, down",
+     {"--ref", "10000"},
+     {"3000.002", "3000", "0.001"},
+     {"3000.002", "3000.001", "3000"},
+     ""},
+    {"from a 14.31818 MHz crystal, TO off the steps",
+     {"--ref", "14318.18"},
+     {"3579.545", "3579.548", "0.002"},
+     {"3579.545", "3579.547"},
+     "vortak-cli: the sweep ended at 3579.547 kHz, the last whole step of 0.002 kHz before "
+     "3579.548 kHz\n"},
+};
+
+// Each frame of a precise sweep is the word plan --precise gives for its
+// step, from the sweep's crystal, and says what the chip makes of it: one word
+// sent for several steps makes one output, with the error of each request.
 TEST(CommandLineBoard, SweepsPreciselyToTheHertz)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
-    const Finished swept = cli({"sweep", "--precise", "24575.999", "24576.001", "0.001", "--port",
-                                board.device, "--dwell", "0"});
-    EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
-    const Finished planned = cli({"plan", "--precise", "--csv", "24575.999", "24576", "24576.001"});
-    QStringList expected;
-    for (const QString& row : planned.out.split('\n', Qt::SkipEmptyParts).mid(1)) {
-        const QStringList f = row.split(',');
-        expected << "apply 65 " + f[7] + " " + f[8] + " " + f[9] + " (" + f[0] + " kHz)";
+    for (const PreciseSweepRow& row : preciseSweeps) {
+        SCOPED_TRACE(row.shows);
+        Simulator board;
+        ASSERT_FALSE(board.device.isEmpty());
+        const Finished swept = cli(QStringList{"sweep", "--precise"} + row.reference + row.steps +
+                                   QStringList{"--port", board.device, "--dwell", "0"});
+        EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
+        EXPECT_EQ(swept.err, row.end);
+        const Finished planned =
+            cli(QStringList{"plan", "--precise", "--json"} + row.reference + row.planned);
+        QStringList expected;
+        for (const QJsonObject& plan : jsonLines(planned.out)) {
+            const QJsonArray word = plan["word"].toArray();
+            const double ppm = plan["error_ppm"].toDouble();
+            expected << QString("apply 65 %1 %2 %3 (%4 kHz): output %5 kHz, %6%7 ppm")
+                            .arg(word[0].toInt())
+                            .arg(word[1].toInt())
+                            .arg(word[2].toInt())
+                            .arg(row.planned[int(expected.size())])
+                            .arg(plan["output_khz"].toDouble(), 0, 'f', 3)
+                            .arg(ppm < 0 ? "" : "+")
+                            .arg(ppm, 0, 'f', 3);
+        }
+        EXPECT_EQ(swept.out.split('\n', Qt::SkipEmptyParts), expected);
+        EXPECT_EQ(board.frames(int(row.planned.size())).size(), row.planned.size());
     }
-    EXPECT_EQ(swept.out.split('\n', Qt::SkipEmptyParts), expected);
-    EXPECT_EQ(board.frames(3).size(), 3);
 }
 
 struct SignalRow {
@@ -404,7 +526,10 @@ TEST(CommandLineSignals, WaitUntilTheFrameOnTheWireIsWhole)
         board.stallOutput(false);
         const Finished done = finish(process);
         EXPECT_EQ(done.exitCode, exitCode) << done.err.toStdString();
-        EXPECT_EQ(done.out, "apply 65 56 6 3 (8000 kHz)\n"); // and no store after the signal
+        EXPECT_EQ(
+            done.out,
+            "apply 65 56 6 3 (8000 kHz): output 8000.000 kHz, +0.000 ppm\n"); // and no store after
+                                                                              // the signal
         EXPECT_TRUE(done.err.contains("vortak-cli: stopped by SIG")) << done.err.toStdString();
         for (const int byte : board.received(4 - arrived.size() + 1, 200ms))
             arrived.push_back(byte);
@@ -429,7 +554,7 @@ TEST(CommandLineSignals, StopASweepInItsDwellAtOnce)
     const Finished done = finish(process);
     EXPECT_LT(stopping.elapsed(), 2000);
     EXPECT_EQ(done.exitCode, 130) << done.err.toStdString();
-    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz)\n");
+    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
     EXPECT_EQ(board.frames(1).size(), 0) << "no later frame, and no bytes of one";
 }
 
@@ -444,7 +569,7 @@ TEST(CommandLineBoard, SweepSaysAPortLostInTheCommandLinesTerms)
     board.hangUp();
     const Finished done = finish(process);
     EXPECT_EQ(done.exitCode, 1);
-    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz)\n");
+    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
     EXPECT_TRUE(done.err.contains(
         QRegularExpression("^vortak-cli: .*: lost \\(.*\\); nothing more is sent; run the command "
                            "again once the board is back\n$")))

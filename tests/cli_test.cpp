@@ -30,74 +30,104 @@ struct UsageRow {
 
 const QString usageLine = "usage: vortak-cli plan";
 const QString tableRow8000 =
-    "  8000    0  160000.000   3  12    56     6     3    8000.000     +0  inside\n";
+    "      8000   8000     20000    0  10  160000.000   3  12    56     6     3"
+    "      8000.000      +0.000  inside\n";
 
 const UsageRow usageRows[] = {
     {"table", {"plan", "8000"}, 0, tableRow8000, "", 2},
     {"csv",
      {"plan", "--csv", "8000"},
      0,
-     "frequency_khz,divider_code,vco_khz,rdw,vdw,byte1,byte2,byte3,output_khz,error_ppm,"
-     "vco_in_range\n8000,0,160000,3,12,56,6,3,8000,0,true\n",
+     "request_khz,grid_khz,reference_khz,divider_code,output_divide,vco_khz,rdw,vdw,byte1,byte2,"
+     "byte3,output_khz,error_ppm,vco_in_range,frequency_khz\n"
+     "8000,8000,20000,0,10,160000,3,12,56,6,3,8000,0,true,8000\n",
      "",
      2},
     {"json has exactly its keys",
      {"plan", "--json", "2020"},
      0,
-     "{\"frequency_khz\":2020,\"divider_code\":0,\"vco_khz\":40769.230769230766,\"rdw\":50,"
-     "\"vdw\":45,\"word\":[56,22,178],\"output_khz\":2038.4615384615383,\"error_ppm\":9139,"
-     "\"vco_in_range\":false}\n",
+     "{\"request_khz\":2020,\"grid_khz\":2020,\"error_ppm\":9139.37547600908,\"word\":[56,22,178],"
+     "\"fixed_bits\":\"00111\",\"reference_khz\":20000,\"divider_code\":0,\"output_divide\":10,"
+     "\"rdw\":50,\"vdw\":45,\"vco_khz\":40769.230769230766,\"clk1_khz\":4076.9230769230767,"
+     "\"output_khz\":2038.4615384615383,\"vco_in_range\":false,\"within_limits\":false,"
+     "\"outside_limits\":[\"VCO below 55 MHz\"],\"frequency_khz\":2020}\n",
      "",
      1},
     {"table where the chip misses the request, VCO below and above its range",
      {"plan", "2020", "100100", "99820"},
      0,
-     "  2020    0   40769.231  50  45    56    22   178    2038.462  +9139  below 55 MHz\n"
-     "100100    1  400784.314  49 503    57   251   177  100196.078   +960  above 400 MHz\n"
-     " 99820    1  399230.769  50 511    57   255   178   99807.692   -123  inside\n",
+     "      2020   2020     20000    0  10   40769.231  50  45    56    22   178      2038.462"
+     "   +9139.375  below 55 MHz\n"
+     "    100100 100100     20000    1   2  400784.314  49 503    57   251   177    100196.078"
+     "    +959.824  above 400 MHz\n"
+     "     99820  99820     20000    1   2  399230.769  50 511    57   255   178     99807.692"
+     "    -123.299  inside\n",
      "",
      4},
     {"csv where the chip misses the request",
      {"plan", "--csv", "99820", "2020"},
      0,
-     "\n99820,1,399230.76923076925,50,511,57,255,178,99807.69230769231,-123,true\n"
-     "2020,0,40769.230769230766,50,45,56,22,178,2038.4615384615383,9139,false\n",
+     "\n99820,99820,20000,1,2,399230.76923076925,50,511,57,255,178,99807.69230769231,"
+     "-123.29886102672641,true,99820\n"
+     "2020,2020,20000,0,10,40769.230769230766,50,45,56,22,178,2038.4615384615383,9139.37547600908,"
+     "false,2020\n",
      "",
      3},
-    {"every slider frequency as csv", {"plan", "--all", "--csv"}, 0, "\n120000,1,", "", 5902},
+    {"ppm against the request as given, the grid's value beside it",
+     {"plan", "14318.18"},
+     0,
+     "  14318.18  14320     20000    0  10  286400.000  23 171    56    85   151     14320.000"
+     "    +127.111  inside\n",
+     "vortak-cli: 14318.18 kHz is off the 20 kHz grid; using 14320 kHz\n",
+     2},
+    {"every slider frequency as csv", {"plan", "--all", "--csv"}, 0, "\n120000,120000,", "", 5902},
     {"every slider frequency as json", {"plan", "--all", "--json"}, 0, "", "", 5901},
     {"off the grid moves to the nearest step",
      {"plan", "5015"},
      0,
-     "\n  5020 ",
+     "\n      5015   5020 ",
      "5015 kHz is off the 20 kHz grid; using 5020 kHz",
      2},
     {"a fraction off the grid moves to the nearest step",
      {"plan", "--csv", "8000.5"},
      0,
-     "\n8000,",
+     "\n8000.5,8000,20000,0,10,160000,3,12,56,6,3,8000,-62.49609399412537,true,8000\n",
      "8000.5 kHz is off the 20 kHz grid; using 8000 kHz",
      2},
-    {"on the grid, no note", {"plan", "--csv", "8000.0"}, 0, "\n8000,", "", 2},
-    {"the lowest frequency", {"plan", "--csv", "2000"}, 0, "\n2000,", "", 2},
-    {"the highest frequency", {"plan", "--csv", "120000"}, 0, "\n120000,", "", 2},
+    {"on the grid, no note", {"plan", "--csv", "8000.0"}, 0, "\n8000,8000,", "", 2},
+    {"the lowest frequency", {"plan", "--csv", "2000"}, 0, "\n2000,2000,", "", 2},
+    {"the highest frequency", {"plan", "--csv", "120000"}, 0, "\n120000,120000,", "", 2},
     {"an exact half goes to the even step",
      {"plan", "--csv", "2010"},
      0,
-     "\n2000,",
+     "\n2010,2000,",
      "2010 kHz is off the 20 kHz grid; using 2000 kHz",
      2},
-    {"several frequencies", {"plan", "--csv", "8000", "1.2e5"}, 0, "\n120000,", "", 3},
-    {"below the range", {"plan", "1990"}, 2, "", "1990 kHz is outside 2000 to 120000 kHz"},
-    {"above the range", {"plan", "120001"}, 2, "", "outside 2000 to 120000 kHz"},
-    {"not a number", {"plan", "5000abc"}, 2, "", "\"5000abc\" is not a decimal number"},
-    {"hexadecimal is not a decimal number", {"plan", "0x1F40"}, 2, "", "not a decimal number"},
-    {"infinity is not a decimal number", {"plan", "inf"}, 2, "", "not a decimal number"},
+    {"several frequencies, one with an exponent",
+     {"plan", "--csv", "8000", "1.2e5"},
+     0,
+     "\n120000,120000,",
+     "",
+     3},
+    {"a batch goes on past a value out of range, and names it",
+     {"plan", "--csv", "8000", "1990", "120000"},
+     1,
+     "\n8000,8000,20000,0,10,160000,3,12,56,6,3,8000,0,true,8000\n120000,120000,",
+     "vortak-cli: 1990 kHz is outside 2000 to 120000 kHz\n",
+     3},
+    {"below the range", {"plan", "1990"}, 1, "", "1990 kHz is outside 2000 to 120000 kHz"},
+    {"above the range", {"plan", "120001"}, 1, "", "outside 2000 to 120000 kHz"},
+    {"not a number",
+     {"plan", "5000abc"},
+     1,
+     "",
+     "vortak-cli: \"5000abc\" is not a decimal number of kHz, such as 14318.18 or 1.5e4\n"},
+    {"hexadecimal is not a decimal number", {"plan", "0x1F40"}, 1, "", "not a decimal number"},
+    {"infinity is not a decimal number", {"plan", "inf"}, 1, "", "not a decimal number"},
     {"plan without frequencies", {"plan"}, 2, "", usageLine},
     {"--all with frequencies", {"plan", "--all", "8000"}, 2, "", "either --all or frequencies"},
     {"two formats", {"plan", "--csv", "--json", "8000"}, 2, "", "exclude each other"},
     {"set without a port", {"set", "8000"}, 2, "", "set needs --port PORT"},
-    {"set out of range", {"set", "200", "--port", "/nonexistent/vortak"}, 2, "", "outside"},
     {"a missing port",
      {"set", "8000", "--port", "/nonexistent/vortak-board"},
      1,
@@ -134,9 +164,9 @@ TEST(CommandLine, AnswersEachUsageWithItsOutputAndExitStatus)
         if (row.lines >= 0) {
             EXPECT_EQ(done.out.count('\n'), row.lines);
         }
-        if (row.exitCode == 2) {
-            EXPECT_TRUE(done.err.contains(usageLine)) << done.err.toStdString();
-        }
+        // The usage follows a command line of the wrong shape, never a value
+        // that could not be planned.
+        EXPECT_EQ(done.err.contains(usageLine), row.exitCode == 2) << done.err.toStdString();
     }
 }
 
@@ -244,10 +274,11 @@ TEST(CommandLine, SetsAndStoresOnTheBoard)
 
     const Finished applied = cli({"set", "15020", "--port", board.device});
     EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
-    EXPECT_EQ(applied.out, "apply 65 60 88 47 (15020 kHz)\n");
+    EXPECT_EQ(applied.out, "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\n");
     const Finished stored = cli({"set", "8000", "--port", board.device, "--store"});
     EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
-    EXPECT_EQ(stored.out, "apply 65 56 6 3 (8000 kHz)\nstore 66 56 6 3 (8000 kHz)\n");
+    EXPECT_EQ(stored.out, "apply 65 56 6 3 (8000 kHz): output 8000.000 kHz, +0.000 ppm\nstore 66 "
+                          "56 6 3 (8000 kHz): output 8000.000 kHz, +0.000 ppm\n");
 
     const QStringList frames = board.frames(3);
     ASSERT_EQ(frames.size(), 3) << frames.join('\n').toStdString();
@@ -306,7 +337,7 @@ TEST(CommandLine, FailedStoreFrameEndsWithStatus1)
         }
         EXPECT_EQ(received, (std::vector<int>{65, 56, 6, 3}));
         EXPECT_EQ(process.exitCode(), 1);
-        EXPECT_EQ(out, "apply 65 56 6 3 (8000 kHz)\n");
+        EXPECT_EQ(out, "apply 65 56 6 3 (8000 kHz): output 8000.000 kHz, +0.000 ppm\n");
         EXPECT_TRUE(err.contains("stalled"));
         shown = true;
     }

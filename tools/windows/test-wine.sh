@@ -93,7 +93,8 @@ cli() { timeout 60 wine "$deployed/vortak-cli.exe" "$@"; }
 check_set() {
     for run in $(seq 10); do
         said=$(cli set 15020 --port 1) || fail "set exited $?"
-        [ "$said" = "$(printf 'apply 65 60 88 47 (15020 kHz)\r')" ] || fail "set said \"$said\""
+        [ "$said" = "$(printf 'apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\r')" ] ||
+            fail "set said \"$said\""
         await_frames "$run"
     done
     echo "vortak-cli.exe set 15020 --port 1: 10 frames"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "cli/frequency_reading.h"
+#include "cli/word_fields.h"
+
+// What vortak-cli prints for a request, on the grid or with --precise: the
+// word sent for it and what the chip makes of it, with the error against the
+// request as given. One record and one set of columns for both.
+namespace vortak::cli {
+
+struct PlanRow {
+    std::string requestText;    // the request in kHz, as given: "14318.18"
+    std::optional<int> gridKHz; // the slider frequency, on the grid
+    WordReport report;
+    double errorPpm; // output against the request
+};
+
+// The window's word for the request, moved to the grid.
+PlanRow plannedOnGrid(const GridRequest& request);
+
+// The nearest word to 1 Hz; the request must lie in the reference's reach.
+PlanRow plannedPrecisely(long long requestHz, long long referenceHz);
+
+enum class Format { Table, Csv, Json };
+
+std::string header(Format format); // empty for JSON Lines
+std::string row(Format format, const PlanRow& planned);
+
+// What set and sweep print of each frame: the frequency it is for ("15020",
+// the slider frequency on the grid, the request with --precise) and what the
+// chip makes of it ("output 15020.408 kHz, +27.174 ppm", and "against 15015
+// kHz" when the request was moved to the grid).
+std::string frequencyText(const PlanRow& planned);
+std::string outcomeText(const PlanRow& planned);
+
+} // namespace vortak::cli
