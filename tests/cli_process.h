@@ -7,6 +7,8 @@
 #include <csignal>
 #include <utility>
 
+#include "tests/suite_devices.h"
+
 namespace vortak {
 
 struct Finished {
@@ -41,6 +43,7 @@ public:
         process.waitForReadyRead(5000);
         const QString banner = QString::fromUtf8(process.readLine());
         device = QRegularExpression("board on (\\S+)").match(banner).captured(1);
+        noteSuiteDevice(device.toStdString());
         clock.start();
     }
     ~Simulator()

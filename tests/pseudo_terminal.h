@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/suite_devices.h"
+
 namespace vortak {
 
 // A pseudo-terminal pair standing in for a serial port: the program opens
@@ -26,6 +28,7 @@ public:
         if (openpty(&board, &device, name, &raw, nullptr) != 0)
             throw std::runtime_error("no pseudo-terminal");
         path = name;
+        noteSuiteDevice(path);
     }
     // The device end stays open until the test program ends: while it is
     // open the system gives its number to no other pseudo-terminal, so that a

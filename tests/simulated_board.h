@@ -16,6 +16,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/suite_devices.h"
+
 namespace vortak {
 
 // The board simulator (vortak-sim) in a process of its own, reading its
@@ -47,6 +49,7 @@ public:
         std::remove(pathFile.c_str());
         if (device.empty())
             throw std::runtime_error("the board simulator did not start");
+        noteSuiteDevice(device);
         // Opened before any program takes the device for itself: an exclusive
         // terminal refuses a second opening to anyone but root.
         line = open(device.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -58,9 +58,12 @@ lock=$(lock_file_of "$SIMULATOR_DEVICE")
 : >"$log"
 "$build/app/vortak" 2>"$log" &
 pid=$!
-await test -e "$lock" || fail "the program never locked $SIMULATOR_DEVICE"
+await holds_open "$pid" "$SIMULATOR_DEVICE" || fail "the program never opened $SIMULATOR_DEVICE"
+program=$pid
+lock_names_program() { [ "$(head -n 1 "$lock" 2>/dev/null)" = "$program" ]; }
+await lock_names_program || fail "the program holds $SIMULATOR_DEVICE without its lock"
 sleep 0.3
 end_with INT
-[ ! -e "$lock" ] || fail "the lock $lock outlived the program"
+! lock_names_program || fail "the lock $lock outlived the program"
 fail_on_sanitizer_report "$log"
 echo "SIGTERM ended the program during a message box, SIGINT released the port's lock"

@@ -12,12 +12,14 @@ tools=$(cd "$(dirname "$0")/../tools" && pwd)
 . "$tools/lib/simulator.sh"
 . "$tools/lib/sanitizer_report.sh"
 . "$tools/lib/await.sh"
+tests=$(cd "$(dirname "$0")" && pwd)
 log=$(mktemp)
+openings=$(mktemp)
 pid=""
 finish() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     stop_simulator
-    rm -f "$log"
+    rm -f "$log" "$openings"
 }
 trap finish EXIT
 fail() {
@@ -40,16 +42,16 @@ env -u QT_QPA_PLATFORM "$build/app/vortak" >"$log" 2>&1 || status=$?
     fail "without a display the window did not say in one line how to run it"
 
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
-lock=$(lock_file_of "$SIMULATOR_DEVICE")
 
-# Refused, with the usage, before COM1 (the simulator) is opened.
+# Refused, with the usage, before COM1 (the simulator) is opened: the system
+# saw no opening of its device.
 refused() {
     status=0
-    VORTAK_COM1=$SIMULATOR_DEVICE timeout 10 "$build/app/vortak" "$@" -platform offscreen \
-        >"$log" 2>&1 || status=$?
+    VORTAK_COM1=$SIMULATOR_DEVICE "$tests/count_openings.py" "$SIMULATOR_DEVICE" "$openings" \
+        timeout 10 "$build/app/vortak" "$@" -platform offscreen >"$log" 2>&1 || status=$?
     [ $status -eq 2 ] || fail "vortak $* ended with status $status, not 2"
     grep -q "^usage: vortak \[--port PORT\]" "$log" || fail "vortak $* printed no usage"
-    [ ! -e "$lock" ] || fail "vortak $* opened COM1"
+    [ "$(cat "$openings")" = 0 ] || fail "vortak $* opened COM1"
 }
 refused /dev/ttyUSB0
 grep -q "^vortak: unexpected argument" "$log" || fail "a stray argument is not named as such"
@@ -61,7 +63,7 @@ refused --port
 export VORTAK_COM1=/nonexistent/vortak-com1 VORTAK_COM2=/nonexistent/vortak-com2
 "$build/app/vortak" --port "$SIMULATOR_DEVICE" -platform offscreen 2>"$log" &
 pid=$!
-await test -e "$lock" || fail "--port did not open $SIMULATOR_DEVICE"
+await holds_open "$pid" "$SIMULATOR_DEVICE" || fail "--port did not open $SIMULATOR_DEVICE"
 sleep 0.2
 kill -0 "$pid" || fail "the window ended"
 ! grep "^vortak:" "$log" >&2 || fail "start-up reported a port problem"

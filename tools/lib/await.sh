@@ -16,3 +16,12 @@ await() {
 lock_file_of() {
     echo "/var/lock/LCK..$(echo "${1#/dev/}" | tr / _)"
 }
+
+# True while the process holds the device open: only an opening makes that.
+#   holds_open <pid> /dev/pts/3
+holds_open() {
+    for held in /proc/"$1"/fd/*; do
+        [ "$(readlink "$held" 2>/dev/null)" = "$2" ] && return 0
+    done
+    return 1
+}

@@ -24,6 +24,8 @@ start_simulator() {
         sleep 0.05
     done
     SIMULATOR_DEVICE=$(cat "$simulator_path_file")
+    # The suite notes its devices, to look for what it left on them at its end.
+    [ -z "${VORTAK_SUITE_DEVICES:-}" ] || echo "$SIMULATOR_DEVICE" >>"$VORTAK_SUITE_DEVICES"
     rm -f "$simulator_path_file"
 }
 
