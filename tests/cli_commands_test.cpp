@@ -167,6 +167,26 @@ const MessageRow messageRows[] = {
      2,
      "",
      "sweep takes no --store"},
+    {"a sweep's step of 0 on the grid",
+     {"sweep", "10000", "10100", "0", "--port", noPort, "--dwell", "0"},
+     2,
+     "",
+     "vortak-cli: the step 0 must be a whole multiple of 20 kHz on the grid, 20 or more;"},
+    {"a precise sweep's step of 0",
+     {"sweep", "--precise", "10000", "10100", "0.000", "--port", noPort, "--dwell", "0"},
+     2,
+     "",
+     "vortak-cli: the step 0.000 must be 0.001 kHz (1 Hz) or more, to 1 Hz\n"},
+    {"a precise sweep's step finer than 1 Hz",
+     {"sweep", "--precise", "10000", "10100", "0.0005", "--port", noPort, "--dwell", "0"},
+     2,
+     "",
+     "vortak-cli: the step 0.0005 must be 0.001 kHz (1 Hz) or more, to 1 Hz\n"},
+    {"the highest RDW from a 25.8 MHz crystal",
+     {"plan", "--precise", "--csv", "--ref", "25800", "2779.231"},
+     0,
+     "\n2779.231,,25800,0,10,55600,127,131,56,65,255,2780,",
+     ""},
     {"sweep off the grid's step",
      {"sweep", "10000", "10100", "30", "--port", noPort, "--dwell", "0"},
      2,
@@ -441,48 +461,52 @@ TEST(CommandLineBoard, SweepsOneFramePerStepWithTheDwellBetween)
     }
 }
 
-struct PreciseSweepRow {
+struct SweepRow {
     const char* shows;
-    QStringList reference; // --ref and its value, or nothing
-    QStringList steps;     // FROM TO STEP
-    QStringList planned;   // the requests the sweep sends, in order
-    QString end;           // standard error after the last frame
+    QStringList plan;    // --precise and --ref with its value, or nothing for the grid
+    QStringList steps;   // FROM TO STEP
+    QStringList planned; // the requests the sweep sends, in order
+    QString end;         // standard error after the last frame
 };
 
-const PreciseSweepRow preciseSweeps[] = {
-    {"to the hertz from the default crystal",
+const SweepRow sweeps[] = {
+    {"on the grid, TO off the steps",
      {},
+     {"10000", "10100", "40"},
+     {"10000", "10040", "10080"},
+     "vortak-cli: the sweep ended at 10080 kHz, the last whole step of 40 kHz before 10100 kHz\n"},
+    {"to the hertz from the default crystal",
+     {"--precise"},
      {"24575.999", "24576.001", "0.001"},
      {"24575.999", "24576", "24576.001"},
      ""},
     {"from another crystal, down",
-     {"--ref", "10000"},
+     {"--precise", "--ref", "10000"},
      {"3000.002", "3000", "0.001"},
      {"3000.002", "3000.001", "3000"},
      ""},
     {"from a 14.31818 MHz crystal, TO off the steps",
-     {"--ref", "14318.18"},
+     {"--precise", "--ref", "14318.18"},
      {"3579.545", "3579.548", "0.002"},
      {"3579.545", "3579.547"},
      "vortak-cli: the sweep ended at 3579.547 kHz, the last whole step of 0.002 kHz before "
      "3579.548 kHz\n"},
 };
 
-// Each frame of a precise sweep is the word plan --precise gives for its
-// step, from the sweep's crystal, and says what the chip makes of it: one word
-// sent for several steps makes one output, with the error of each request.
-TEST(CommandLineBoard, SweepsPreciselyToTheHertz)
+// Each frame of a sweep is the word plan gives for its step, from the
+// sweep's crystal, and says what the chip makes of it: one word sent for
+// several steps makes one output, with the error of each request.
+TEST(CommandLineBoard, SweepsStepByStepAndSaysWhatEachFrameMakes)
 {
-    for (const PreciseSweepRow& row : preciseSweeps) {
+    for (const SweepRow& row : sweeps) {
         SCOPED_TRACE(row.shows);
         Simulator board;
         ASSERT_FALSE(board.device.isEmpty());
-        const Finished swept = cli(QStringList{"sweep", "--precise"} + row.reference + row.steps +
+        const Finished swept = cli(QStringList{"sweep"} + row.plan + row.steps +
                                    QStringList{"--port", board.device, "--dwell", "0"});
         EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
         EXPECT_EQ(swept.err, row.end);
-        const Finished planned =
-            cli(QStringList{"plan", "--precise", "--json"} + row.reference + row.planned);
+        const Finished planned = cli(QStringList{"plan", "--json"} + row.plan + row.planned);
         QStringList expected;
         for (const QJsonObject& plan : jsonLines(planned.out)) {
             const QJsonArray word = plan["word"].toArray();

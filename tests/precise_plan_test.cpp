@@ -52,6 +52,7 @@ struct Request {
     const char* shows;
     long long requestHz;
     long long referenceHz;
+    int RDW = 0; // the RDW chosen, where the row is about it
 };
 
 const Request awkwardRequests[] = {
@@ -72,6 +73,10 @@ const Request awkwardRequests[] = {
     {"from a 14.31818 MHz crystal", 3'579'545, 14'318'180},
     {"from a 14.31818 MHz crystal, its own top edge", 99'996'321, 14'318'180},
     {"from an odd crystal", 48'000'000, 19'999'999},
+    // RDW 127 compares at 200 kHz or more only from 25.8 MHz up.
+    {"from a 25.8 MHz crystal at its highest RDW", 2'779'231, 25'800'000, 127},
+    {"from the highest crystal at its highest RDW", 4'792'854, 27'000'000, 127},
+    {"1 Hz below 25.8 MHz, RDW 127 is not allowed", 2'779'231, 25'799'999, 11},
 };
 
 TEST(PreciseSearch, AgreesWithBruteForceOnAwkwardFrequencies)
@@ -80,7 +85,11 @@ TEST(PreciseSearch, AgreesWithBruteForceOnAwkwardFrequencies)
         SCOPED_TRACE(request.shows);
         const auto expected = bruteForce(request.requestHz, request.referenceHz);
         ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(planPrecisely(request.requestHz, request.referenceHz), expected);
+        const auto words = planPrecisely(request.requestHz, request.referenceHz);
+        EXPECT_EQ(words, expected);
+        if (request.RDW != 0 && words) {
+            EXPECT_EQ(words->RDW, request.RDW);
+        }
     }
 }
 
@@ -158,6 +167,8 @@ TEST(PreciseSearch, KeepsToTheDatasheetsPairs)
     EXPECT_TRUE(isAllowedPair(defaultReferenceHz, 98, 511)); // 20 MHz / 100 = 200 kHz
     EXPECT_TRUE(isAllowedPair(27'000'000, 127, 511));        // 27 MHz / 129 > 200 kHz
     EXPECT_FALSE(isAllowedPair(25'000'000, 127, 511));       // 25 MHz / 129 < 200 kHz
+    EXPECT_TRUE(isAllowedPair(25'800'000, 127, 131));        // 25.8 MHz / 129 = 200 kHz
+    EXPECT_FALSE(isAllowedPair(25'799'999, 127, 131));       // just below
     EXPECT_FALSE(isAllowedPair(defaultReferenceHz, 0, 4));   // RDW from 1
     EXPECT_FALSE(isAllowedPair(defaultReferenceHz, 1, 3));   // VDW from 4
 }
