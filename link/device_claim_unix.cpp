@@ -123,28 +123,35 @@ private:
     bool stranger = false; // what was found there could not be believed
 };
 
-std::string inUse(const struct stat& device)
+Claimed refused(std::string problem, PortFault fault)
 {
-    const std::string holder = lockHolder(device);
-    return "in use by another program" + (holder.empty() ? "" : " (" + holder + ")");
+    return {nullptr, std::move(problem), {}, fault, {}};
 }
 
-std::string openingFailure(int error, const std::string& devicePath)
+Claimed heldBy(const std::string& holder)
 {
+    return {nullptr,
+            "in use by another program" + (holder.empty() ? "" : " (" + holder + ")"),
+            {},
+            PortFault::InUse,
+            holder};
+}
+
+Claimed openingFailure(int error, const std::string& devicePath)
+{
+    struct stat named {};
     switch (error) {
-    case EBUSY: {
-        struct stat named {};
-        return ::stat(devicePath.c_str(), &named) == 0 ? inUse(named) : "in use by another program";
-    }
+    case EBUSY:
+        return heldBy(::stat(devicePath.c_str(), &named) == 0 ? lockHolder(named) : "");
     case ENOENT:
     case ENXIO:
     case ENODEV:
-        return "no such device";
+        return refused("no such device", PortFault::NoSuchDevice);
     case EACCES:
     case EPERM:
-        return "permission denied";
+        return refused("permission denied", PortFault::Permission);
     default:
-        return std::strerror(error);
+        return refused(std::strerror(error), PortFault::System);
     }
 }
 
@@ -154,29 +161,29 @@ Claimed claimDevice(const std::string& devicePath)
 {
     const int deviceFd = ::open(devicePath.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (deviceFd < 0)
-        return {nullptr, openingFailure(errno, devicePath), {}};
+        return openingFailure(errno, devicePath);
     struct stat status {};
     if (::fstat(deviceFd, &status) != 0 || !S_ISCHR(status.st_mode)) {
         ::close(deviceFd);
-        return {nullptr, "not a serial port", {}};
+        return refused("not a serial port", PortFault::NotASerialPort);
     }
     // Holds across every path to this node; other programs (picocom, for
     // one) take the same lock.
     if (::flock(deviceFd, LOCK_EX | LOCK_NB) != 0) {
         ::close(deviceFd);
-        return {nullptr, inUse(status), {}};
+        return heldBy(lockHolder(status));
     }
     if (::isatty(deviceFd) != 1) {
         ::close(deviceFd);
-        return {nullptr, "not a serial port", {}};
+        return refused("not a serial port", PortFault::NotASerialPort);
     }
     const std::string board = boardIdentity(devicePath, status.st_rdev);
     auto claim = std::make_unique<RecordFile>(deviceFd, recordPathFor(board), board);
     std::string held;
     std::string notes = claim->takeOver(status, held);
     if (!held.empty())
-        return {nullptr, "in use by another program (" + held + ")", {}};
-    return {std::move(claim), {}, notes};
+        return heldBy(held);
+    return {std::move(claim), {}, notes, PortFault::None, {}};
 }
 
 std::string frameRecordPath(const std::string& devicePath)

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "link/port_fault.h"
+
 namespace vortak {
 
 // Where a port name leads on this platform, found without touching the device.
@@ -23,6 +25,7 @@ struct PortDevice {
     std::string path;    // on Linux the canonical path, so that a /dev/serial/by-id
                          // link and its device share one lock; as named when that fails
     std::string problem; // why it cannot be opened, empty when it may be
+    PortFault fault = PortFault::None;
 };
 
 // As portPathFor; on Linux only an existing, writable character device passes.

@@ -56,6 +56,20 @@ std::string reasonFor(int error)
     }
 }
 
+PortFault faultOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return PortFault::NoSuchDevice;
+    case EACCES:
+    case EPERM:
+        return PortFault::Permission;
+    default:
+        return PortFault::System;
+    }
+}
+
 bool inGroup(gid_t group)
 {
     if (::getegid() == group)
@@ -148,20 +162,24 @@ PortDevice locatePortDevice(std::string_view portName)
 {
     const PortPath named = portPathFor(portName);
     if (named.path.empty())
-        return {std::string(portName), named.problem};
+        return {std::string(portName), named.problem,
+                named.problem == "no such port" ? PortFault::NoSuchDevice : PortFault::BadName};
     char canonical[PATH_MAX];
     if (!::realpath(named.path.c_str(), canonical))
-        return {named.path, reasonFor(errno)};
+        return {named.path, reasonFor(errno), faultOf(errno)};
     PortDevice device{canonical, {}};
     struct stat status {};
     if (::stat(canonical, &status) != 0)
-        device.problem = reasonFor(errno);
+        device = {canonical, reasonFor(errno), faultOf(errno)};
     else if (!S_ISCHR(status.st_mode))
-        device.problem = "not a serial port";
+        device = {canonical, "not a serial port", PortFault::NotASerialPort};
     else if (const std::string refused = notABoardsPort(status.st_rdev); !refused.empty())
-        device.problem = refused;
-    else if (::access(canonical, W_OK) != 0)
-        device.problem = errno == EACCES ? permissionProblem(status) : reasonFor(errno);
+        device = {canonical, refused, PortFault::NotASerialPort};
+    else if (::access(canonical, W_OK) != 0) {
+        const int error = errno; // before the group lookup sets its own
+        device = {canonical, error == EACCES ? permissionProblem(status) : reasonFor(error),
+                  faultOf(error)};
+    }
     return device;
 }
 

@@ -51,6 +51,26 @@ std::string openingProblem(const QSerialPort& port, const std::string& devicePat
     }
 }
 
+PortFault openingFault(const QSerialPort& port)
+{
+    switch (port.error()) {
+    case QSerialPort::PermissionError:
+        return PortFault::InUse; // Qt's lock file is held
+    case QSerialPort::DeviceNotFoundError:
+        return PortFault::NoSuchDevice;
+    default:
+        return PortFault::NotASerialPort;
+    }
+}
+
+PortStatus closedPort(std::string port, std::string device)
+{
+    PortStatus status;
+    status.port = std::move(port);
+    status.device = std::move(device);
+    return status;
+}
+
 // "COM1" for a numbered port, else the name as typed into the COMx box.
 std::string portShownAs(std::string_view portName)
 {
@@ -78,25 +98,26 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
 {
     CLOSECOM();
     if (!survivesQt(std::string(description))) {
-        status = {PortStatus::State::None, std::string(description), {}, {}};
-        fail(PortStatus::State::None, "the port name is not valid UTF-8, so it cannot be opened "
-                                      "as written");
+        status = closedPort(std::string(description), {});
+        fail(PortStatus::State::None, PortFault::BadName,
+             "the port name is not valid UTF-8, so it cannot be opened "
+             "as written");
         return 0;
     }
     const auto line = parsePortDescription(description);
     if (!line) {
-        status = {PortStatus::State::None, std::string(description), {}, {}};
-        fail(PortStatus::State::None, "not a port description");
+        status = closedPort(std::string(description), {});
+        fail(PortStatus::State::None, PortFault::BadName, "not a port description");
         return 0;
     }
     const PortDevice device = locatePortDevice(line->portName);
-    status = {PortStatus::State::None, portShownAs(line->portName), device.path, {}};
+    status = closedPort(portShownAs(line->portName), device.path);
     if (!device.problem.empty()) {
-        fail(PortStatus::State::None, device.problem);
+        fail(PortStatus::State::None, device.fault, device.problem);
         return 0;
     }
     if (!survivesQt(device.path)) {
-        fail(PortStatus::State::None,
+        fail(PortStatus::State::None, PortFault::BadName,
              "the port name is not valid UTF-8, so it cannot be opened as written");
         return 0;
     }
@@ -104,18 +125,19 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
     // opens, so nothing touches a port another program holds.
     Claimed claimed = claimDevice(device.path);
     if (!claimed.claim) {
-        fail(PortStatus::State::None, claimed.problem);
+        status.holder = claimed.holder;
+        fail(PortStatus::State::None, claimed.fault, claimed.problem);
         return 0;
     }
     auto opened = std::make_unique<QSerialPort>();
     opened->setPortName(QString::fromStdString(device.path));
     applyLineSettings(*opened, *line);
     if (!native::open(*opened)) {
-        fail(PortStatus::State::None, openingProblem(*opened, device.path));
+        fail(PortStatus::State::None, openingFault(*opened), openingProblem(*opened, device.path));
         return 0;
     }
     if (!native::isTerminal(*opened)) {
-        fail(PortStatus::State::None, "not a serial port");
+        fail(PortStatus::State::None, PortFault::NotASerialPort, "not a serial port");
         return 0;
     }
     port = std::move(opened);
@@ -176,13 +198,15 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
     switch (sent.outcome) {
     case native::SendResult::Sent:
         status.state = PortStatus::State::Open;
+        status.fault = PortFault::None;
         status.problem.clear();
         return ByteOutcome::Sent;
     case native::SendResult::Queued:
     case native::SendResult::GivenUp:
         if (status.state != PortStatus::State::Stalled)
-            fail(PortStatus::State::Stalled, "stalled: a byte could not go out within " +
-                                                 std::to_string(writeTimeout.count()) + " ms");
+            fail(PortStatus::State::Stalled, PortFault::Stalled,
+                 "stalled: a byte could not go out within " + std::to_string(writeTimeout.count()) +
+                     " ms");
         return sent.outcome == native::SendResult::Queued ? ByteOutcome::Queued
                                                           : ByteOutcome::GivenUp;
     default:
@@ -232,16 +256,17 @@ int QtSerialLibrary::claimedDebtBytes() const
 // A board unplugged has lost what it held of a cut frame: nothing is owed.
 void QtSerialLibrary::loseThePort(const std::string& reason)
 {
-    fail(PortStatus::State::Lost, "lost (" + reason + "); " + afterLoss);
+    fail(PortStatus::State::Lost, PortFault::Lost, "lost (" + reason + "); " + afterLoss);
     if (claim)
         claim->record({});
     claim.reset();
     port.reset();
 }
 
-void QtSerialLibrary::fail(PortStatus::State state, const std::string& problem)
+void QtSerialLibrary::fail(PortStatus::State state, PortFault fault, const std::string& problem)
 {
     status.state = state;
+    status.fault = fault;
     status.problem = problem;
     diagnostics << programName << ": " << problemLine(status) << std::endl;
 }

@@ -62,7 +62,7 @@ public:
 private:
     int claimedDebtBytes() const;
     void say(const std::string& note);
-    void fail(PortStatus::State state, const std::string& problem);
+    void fail(PortStatus::State state, PortFault fault, const std::string& problem);
     void loseThePort(const std::string& reason);
 
     std::ostream& diagnostics;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "link/port_fault.h"
+
 namespace vortak {
 
 // What became of one byte handed to SENDBYTE.
@@ -49,7 +51,9 @@ struct PortStatus {
     std::string port;    // the port as the user knows it: "COM1", or the name typed for COMx
     std::string device;  // the device it leads to, e.g. "/dev/ttyUSB0"; may be empty
     std::string problem; // why the last opening failed, the port was lost or the line stalled
-    int owedBytes = 0;   // bytes of a cut frame the board still waits for
+    PortFault fault = PortFault::None; // the same, as a word to branch on
+    std::string holder{};              // for InUse: "process 123 (picocom)", where known
+    int owedBytes = 0;                 // bytes of a cut frame the board still waits for
     // A record found at the opening could not be believed, and the silence
     // it calls for is still to come: the board may hold part of another
     // program's frame.

@@ -1,0 +1,123 @@
+// Each way a port fails has its own word, for callers to branch on, with the
+// system's own message beside it; the holder of a device in use is named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <pwd.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "link/port_selection.h"
+#include "link/qt_serial_library.h"
+#include "pseudo_terminal.h"
+
+namespace vortak {
+namespace {
+
+struct FaultRow {
+    const char* shows;
+    std::function<PortStatus(QtSerialLibrary&, PseudoTerminal&)> meet;
+    PortFault fault;
+    const char* said; // a part of the problem's text
+};
+
+PortStatus opening(QtSerialLibrary& library, const std::string& name)
+{
+    library.OPENCOM("COM" + name + ":9600,N,8,2");
+    return library.checkPort();
+}
+
+// Opened as nobody, who may not write a device of root's with mode 0620.
+PortStatus openedAsNobody(QtSerialLibrary& library, const std::string& name)
+{
+    if (geteuid() != 0)
+        return opening(library, name);
+    const pid_t child = fork();
+    if (child == 0) {
+        const passwd* nobody = getpwnam("nobody");
+        if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
+            setuid(nobody->pw_uid) != 0)
+            _exit(100);
+        _exit(static_cast<int>(opening(library, name).fault));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    PortStatus seen;
+    seen.fault = static_cast<PortFault>(WEXITSTATUS(status));
+    seen.problem = "permission denied (as nobody)";
+    return seen;
+}
+
+const FaultRow faultRows[] = {
+    {"a path that leads nowhere",
+     [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "/nonexistent/vortak-port"); },
+     PortFault::NoSuchDevice, "no such device"},
+    {"a name holding a line break",
+     [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "tty\nS0"); }, PortFault::BadName,
+     "control character"},
+    {"a name that is not UTF-8",
+     [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "/tmp/vortak-\xff"); },
+     PortFault::BadName, "not valid UTF-8"},
+    {"a device that is no terminal",
+     [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "/dev/null"); },
+     PortFault::NotASerialPort, "not a serial port"},
+    {"a terminal that is no board's port",
+     [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "/dev/ptmx"); },
+     PortFault::NotASerialPort, "not a board's port"},
+    {"a device this user may not write",
+     [](QtSerialLibrary& l, PseudoTerminal& t) {
+         chmod(t.path.c_str(), 0600);
+         return openedAsNobody(l, t.path);
+     },
+     PortFault::Permission, "permission denied"},
+    {"a device another program holds",
+     [](QtSerialLibrary& l, PseudoTerminal& t) {
+         static std::ostringstream ignored;
+         static QtSerialLibrary holder(ignored);
+         holder.OPENCOM(t.description());
+         const PortStatus seen = opening(l, t.path);
+         holder.CLOSECOM();
+         return seen;
+     },
+     PortFault::InUse, "in use by another program (process "},
+    {"a device that goes away",
+     [](QtSerialLibrary& l, PseudoTerminal& t) {
+         l.OPENCOM(t.description());
+         t.hangUp();
+         return l.checkPort();
+     },
+     PortFault::Lost, "lost ("},
+    {"a line that takes nothing",
+     [](QtSerialLibrary& l, PseudoTerminal& t) {
+         l.OPENCOM(t.description());
+         l.TIMEOUTS(50);
+         t.stallOutput(true);
+         l.SENDBYTE(65);
+         t.stallOutput(false);
+         return l.checkPort();
+     },
+     PortFault::Stalled, "stalled"},
+};
+
+TEST(PortFaults, EachFailureHasItsWordAndTheSystemsMessage)
+{
+    for (const FaultRow& row : faultRows) {
+        SCOPED_TRACE(row.shows);
+        PseudoTerminal terminal;
+        std::ostringstream diagnostics;
+        QtSerialLibrary library(diagnostics);
+        const PortStatus seen = row.meet(library, terminal);
+        EXPECT_EQ(seen.fault, row.fault) << seen.problem;
+        EXPECT_NE(seen.problem.find(row.said), std::string::npos) << seen.problem;
+        if (row.fault == PortFault::InUse) {
+            EXPECT_EQ(seen.holder, "process " + std::to_string(getpid()) + " (link_test)");
+        }
+    }
+}
+
+} // namespace
+} // namespace vortak
