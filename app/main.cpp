@@ -9,6 +9,7 @@
 
 #include "app/display_check.h"
 #include "app/quit_on_signal.h"
+#include "link/platform_words.h"
 #include "link/qt_serial_library.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
@@ -63,10 +64,7 @@ void describeOptions(QCommandLineParser& parser)
         "serial port.\nQt's own options, such as -platform and -style, apply too.");
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addOption({"port",
-                      "open PORT at start in place of COM1: a number n is COMn, anything else a "
-                      "device such as /dev/ttyUSB0",
-                      "PORT"});
+    parser.addOption({"port", vortak::words::windowPortOption, "PORT"});
 }
 
 // Qt reads the arguments as text: a port name of other bytes than UTF-8

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "link/platform_words.h"
+
 namespace vortak::cli {
 
 namespace {
@@ -30,13 +32,13 @@ const std::vector<Command> commands = {
      "sends the apply frame to PORT, and with --store then the store frame",
      {"precise", "ref", "port", "store", "wait"},
      {"khz", "port"},
-     "set 15020 --port /dev/serial/by-id/usb-YOUR-ADAPTER --store"},
+     words::cliSetExample},
     {"sweep",
      {"sweep [--precise [--ref KHZ]] FROM TO STEP --port PORT --dwell MS"},
      "one apply frame per step from FROM to TO, on one opening of PORT",
      {"precise", "ref", "port", "dwell"},
      {"khz", "step", "port"},
-     "sweep 10000 10200 20 --port /dev/serial/by-id/usb-YOUR-ADAPTER --dwell 500"},
+     words::cliSweepExample},
     {"decode",
      {"decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3..."},
      "what the chip makes of programming words, such as ones read from\n"
@@ -45,10 +47,9 @@ const std::vector<Command> commands = {
      {"byte"},
      "decode 60 88 47"},
     {"ports",
-     {"ports [--json]"},
-     "the serial ports present and the devices COMn names open, with\n"
-     "            those names, and whether this user may open each",
-     {"json"},
+     {"ports [--json] [--access]"},
+     words::cliPortsSummary,
+     {"json", "access"},
      {},
      "ports"},
 };
@@ -68,6 +69,7 @@ const std::vector<Option> options = {
                 "                 55 to 400 MHz, instead of the window's 20 kHz grid\n"},
     {"ref", "  --ref KHZ      with --precise, and decode: the reference crystal, 5000 to\n"
             "                 27000 kHz as the datasheet allows; 20000 when not given\n"},
+    {"access", words::cliAccessOption},
     {"port", "  --port PORT    set, sweep: the board's port\n"},
     {"store", "  --store        set: then make the board store the word in its EEPROM\n"},
     {"wait", "  --wait SECONDS set: how long a stalled line may hold each frame (the bytes a\n"
@@ -91,16 +93,14 @@ const std::vector<Note> notes = {
     {"step", "STEP is a multiple of 20 on the grid, any step to 1 Hz with --precise;\n"
              "when TO is not a whole number of steps from FROM, the sweep ends at the\n"
              "last step before TO and says so.\n"},
-    {"port", "PORT is what the window's COMx box takes: a number n is COMn ($VORTAK_COMn\n"
-             "when set, else /dev/ttyS<n-1>), anything else a device such as ttyUSB0.\n"},
+    {"port", words::cliPortNote},
     {"byte", "BYTE is 0 to 255, in decimal or in hexadecimal after 0x.\n"},
 };
 
-const char* exitStatus =
-    "Exit status: 0 done; 1 the port failed, or plan skipped a frequency it could\n"
-    "not plan (each is named); 2 bad usage or a value that cannot be used; 129,\n"
-    "130 or 143 after SIGHUP, SIGINT or SIGTERM, which wait until the frame on\n"
-    "the wire is whole.\n";
+const std::string exitStatus =
+    std::string("Exit status: 0 done; 1 the port failed, or plan skipped a frequency it could\n"
+                "not plan (each is named); 2 bad usage or a value that cannot be used;") +
+    words::cliSignalStatus;
 
 const Command* commandNamed(const std::string& name)
 {

@@ -80,28 +80,49 @@ std::vector<PortRow> portRows(const std::vector<PresentPort>& present,
     return rows;
 }
 
-std::string portsHeader() { return "com\tdevice\tby-id\tdescription\tusb\taccess"; }
-
-std::string portRow(const PortRow& row)
+PortColumns portColumnsHere(bool accessAsked)
 {
-    const PresentPort& port = row.port;
-    return orDash(joined(row.comNames, " ")) + "\t" + orDash(port.device) + "\t" +
-           orDash(port.stableName) + "\t" + orDash(port.description) + "\t" + orDash(port.usbId) +
-           "\t" + (port.problem.empty() ? "yes" : port.problem);
+#ifdef _WIN32
+    constexpr bool systemNamesPorts = true;
+#else
+    constexpr bool systemNamesPorts = false;
+#endif
+    return {systemNamesPorts, accessAsked || !askingAccessOpensPorts};
 }
 
-std::string portJson(const PortRow& row)
+std::string portsHeader(const PortColumns& columns)
 {
-    std::vector<std::string> names;
-    for (const std::string& name : row.comNames)
-        names.push_back(jsonString(name));
+    return std::string(columns.systemNames ? "port" : "com\tdevice\tby-id") + "\tdescription\tusb" +
+           (columns.access ? "\taccess" : "");
+}
+
+std::string portRow(const PortRow& row, const PortColumns& columns)
+{
     const PresentPort& port = row.port;
-    return "{\"com\":[" + joined(names, ",") + "],\"device\":" + jsonString(port.device) +
-           ",\"by_id\":" + jsonString(port.stableName) +
-           ",\"description\":" + jsonString(port.description) +
+    const std::string names = columns.systemNames
+                                  ? orDash(port.device)
+                                  : orDash(joined(row.comNames, " ")) + "\t" + orDash(port.device) +
+                                        "\t" + orDash(port.stableName);
+    return names + "\t" + orDash(port.description) + "\t" + orDash(port.usbId) +
+           (columns.access ? "\t" + (port.problem.empty() ? "yes" : port.problem) : "");
+}
+
+std::string portJson(const PortRow& row, const PortColumns& columns)
+{
+    std::vector<std::string> comNames;
+    for (const std::string& name : row.comNames)
+        comNames.push_back(jsonString(name));
+    const PresentPort& port = row.port;
+    const std::string names = columns.systemNames ? "\"port\":" + jsonString(port.device)
+                                                  : "\"com\":[" + joined(comNames, ",") +
+                                                        "],\"device\":" + jsonString(port.device) +
+                                                        ",\"by_id\":" + jsonString(port.stableName);
+    return "{" + names + ",\"description\":" + jsonString(port.description) +
            ",\"usb\":" + jsonString(port.usbId) +
-           ",\"may_open\":" + jsonBool(port.problem.empty()) +
-           ",\"problem\":" + jsonString(port.problem) + "}";
+           (columns.access ? ",\"may_open\":" + jsonBool(port.problem.empty()) +
+                                 ",\"problem\":" + jsonString(port.problem)
+                           : "") +
+           "}";
 }
 
 } // namespace vortak::cli

@@ -32,15 +32,29 @@ struct PortRow {
 std::vector<PortRow> portRows(const std::vector<PresentPort>& present,
                               const std::vector<ComName>& names);
 
-std::string portsHeader(); // "com\tdevice\tby-id\tdescription\tusb\taccess"
+// What a row tells. Where the system names its ports itself (Windows:
+// "COM3", which is also what --port takes), a row holds that one name, with
+// no COMn names, device path or by-id link beside it; and access is shown
+// only when it was asked for.
+struct PortColumns {
+    bool systemNames = false;
+    bool access = true;
+};
+
+// The columns on this system, access shown where asking opens no port.
+PortColumns portColumnsHere(bool accessAsked);
+
+// "com\tdevice\tby-id\tdescription\tusb\taccess"; "port\tdescription\tusb" on Windows.
+std::string portsHeader(const PortColumns& columns = {});
 
 // "COM1\t/dev/ttyUSB0\t/dev/serial/by-id/...\tFT232R USB UART\t0403:6001\tyes":
 // a dash for what is not known, and for access "yes" or why this user
-// cannot open the port.
-std::string portRow(const PortRow& row);
+// cannot open the port. "COM3\tUSB Serial Port (COM3)\t0403:6001" on Windows.
+std::string portRow(const PortRow& row, const PortColumns& columns = {});
 
 // {"com":["COM1"],"device":"/dev/ttyUSB0","by_id":"...","description":"...",
-//  "usb":"0403:6001","may_open":true,"problem":""}
-std::string portJson(const PortRow& row);
+//  "usb":"0403:6001","may_open":true,"problem":""};
+// {"port":"COM3","description":"...","usb":"0403:6001"} on Windows.
+std::string portJson(const PortRow& row, const PortColumns& columns = {});
 
 } // namespace vortak::cli

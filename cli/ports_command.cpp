@@ -14,10 +14,14 @@ int ports(const QCommandLineParser& options, const QStringList& arguments)
     if (!arguments.isEmpty())
         return refuse("ports takes no arguments");
     const bool json = options.isSet("json");
+    const PortColumns columns = portColumnsHere(options.isSet("access"));
+    std::vector<PresentPort> present = presentPorts();
+    if (columns.access)
+        askAccess(present);
     if (!json)
-        std::cout << portsHeader() << "\n";
-    for (const PortRow& row : portRows(presentPorts(), comNames()))
-        std::cout << (json ? portJson(row) : portRow(row)) << "\n";
+        std::cout << portsHeader(columns) << "\n";
+    for (const PortRow& row : portRows(present, comNames()))
+        std::cout << (json ? portJson(row, columns) : portRow(row, columns)) << "\n";
     return done;
 }
 

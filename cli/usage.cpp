@@ -11,8 +11,8 @@ namespace vortak::cli {
 namespace {
 
 const std::set<QString> optionsWithValues = {"port", "ref", "dwell", "wait"};
-const std::set<QString> optionsWithoutValues = {"help", "version", "all",  "csv",
-                                                "json", "precise", "store"};
+const std::set<QString> optionsWithoutValues = {"help", "version", "all",   "csv",
+                                                "json", "precise", "store", "access"};
 constexpr QStringView shortOptions = u"hv";
 
 // The problem with one option argument, such as "--bogus" or "--port" at the
@@ -66,6 +66,7 @@ void describeOptions(QCommandLineParser& parser)
         {"all", "plan: every slider frequency"},
         {"csv", "plan: comma-separated values"},
         {"json", "plan, decode, ports: JSON Lines"},
+        {"access", "ports: whether each port may be opened"},
         {"precise", "plan, set, sweep: any divider, to 1 Hz"},
         {"ref", "the reference crystal", "KHZ"},
         {"port", "set, sweep: the board's port", "PORT"},

@@ -50,6 +50,12 @@ std::string listedPortName(const std::string& systemLocation);
 // closes it again at once.
 std::string accessProblem(const std::string& portName);
 
+#ifdef _WIN32
+inline constexpr bool askingAccessOpensPorts = true;
+#else
+inline constexpr bool askingAccessOpensPorts = false;
+#endif
+
 // Linux: as heldPortProblem, with the lock files looked for in the folders
 // given, in that order, rather than in /var/lock and /run/lock.
 std::string heldPortProblem(const std::string& devicePath,

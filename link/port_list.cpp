@@ -34,10 +34,16 @@ std::vector<PresentPort> presentPorts()
     std::vector<PresentPort> ports;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         const std::string device = listedPortName(info.systemLocation().toStdString());
-        ports.push_back({device, stableNameFor(device), info.description().toStdString(),
-                         usbIdOf(info), accessProblem(device)});
+        ports.push_back(
+            {device, stableNameFor(device), info.description().toStdString(), usbIdOf(info), {}});
     }
     return ports;
+}
+
+void askAccess(std::vector<PresentPort>& ports)
+{
+    for (PresentPort& port : ports)
+        port.problem = accessProblem(port.device);
 }
 
 } // namespace vortak

@@ -13,10 +13,16 @@ struct PresentPort {
     std::string stableName;  // its /dev/serial/by-id link where one exists
     std::string description; // what the driver calls it, e.g. "FT232R USB UART"
     std::string usbId;       // "0403:6001", empty for a port that is not on USB
-    std::string problem;     // why this user cannot open it, empty when they can
+    std::string problem;     // why this user cannot open it, empty when they can or when
+                             // nobody asked (askAccess)
 };
 
+// The ports the system lists, with their names and descriptions; none is
+// opened, as opening a port raises DTR, which resets some boards.
 std::vector<PresentPort> presentPorts();
+
+// Fills in why each port cannot be opened now; on Windows this opens each.
+void askAccess(std::vector<PresentPort>& ports);
 
 // "0403:6001": the vendor and product ids as lsusb writes them, four
 // lower-case hexadecimal digits each; empty unless both are known.

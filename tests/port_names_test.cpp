@@ -77,6 +77,51 @@ TEST(PortsList, RowsTellWhatIsKnownAndWhetherThisUserMayOpenThePort)
     }
 }
 
+// Where the system names its ports (Windows), a row is that name, the
+// description and the USB id; whether it may be opened only when asked.
+TEST(PortsList, RowsWhereTheSystemNamesItsPortsHoldThatNameAndAccessOnlyWhenAsked)
+{
+    const cli::PortRow usb{{"COM3"}, {"COM3", "", "USB Serial Port (COM3)", "0403:6001", ""}};
+    const cli::PortRow held{{}, {"CNCA0", "", "", "", "in use by another program"}};
+    struct Row {
+        const char* shows;
+        const cli::PortRow& port;
+        bool access;
+        const char* header;
+        const char* line;
+        const char* json;
+    };
+    const Row rows[] = {
+        {"a USB adapter, access not asked", usb, false, "port\tdescription\tusb",
+         "COM3\tUSB Serial Port (COM3)\t0403:6001",
+         "{\"port\":\"COM3\",\"description\":\"USB Serial Port (COM3)\",\"usb\":\"0403:6001\"}"},
+        {"a USB adapter that may be opened", usb, true, "port\tdescription\tusb\taccess",
+         "COM3\tUSB Serial Port (COM3)\t0403:6001\tyes",
+         "{\"port\":\"COM3\",\"description\":\"USB Serial Port (COM3)\",\"usb\":\"0403:6001\","
+         "\"may_open\":true,\"problem\":\"\"}"},
+        {"a held port of another name, nothing else known", held, true,
+         "port\tdescription\tusb\taccess", "CNCA0\t-\t-\tin use by another program",
+         "{\"port\":\"CNCA0\",\"description\":\"\",\"usb\":\"\",\"may_open\":false,"
+         "\"problem\":\"in use by another program\"}"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        const cli::PortColumns columns{true, row.access};
+        EXPECT_EQ(cli::portsHeader(columns), row.header);
+        EXPECT_EQ(cli::portRow(row.port, columns), row.line);
+        EXPECT_EQ(cli::portJson(row.port, columns), row.json);
+    }
+}
+
+// Linux tells access without opening a port, so it is always shown there.
+TEST(PortsList, LinuxShowsAccessUnasked)
+{
+    const cli::PortColumns here = cli::portColumnsHere(false);
+    EXPECT_FALSE(here.systemNames);
+    EXPECT_TRUE(here.access);
+    EXPECT_TRUE(cli::portColumnsHere(true).access);
+}
+
 // Which rows the COMn names give: a name joins the port it opens, also
 // through a link to it; a name of $VORTAK_COMn whose device is not listed
 // (a pseudo-terminal) gets a row of its own; a default name leading to a

@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "link/platform_words.h"
 #include "plan/chip_output.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
@@ -145,7 +146,7 @@ void Form1::describeControls()
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
     HScroll1->setAccessibleDescription(kHzText(HScroll1->value()));
-    Text13->setToolTip("A port number (10 is COM10), a device such as ttyUSB0, or a full path");
+    Text13->setToolTip(words::comxTooltip);
 }
 
 void Form1::setFocusOrder()

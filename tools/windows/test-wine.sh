@@ -7,7 +7,9 @@
 #   - vortak-cli.exe set and the window (slider steps, "set", "EEPROM") put
 #     the right frames on the line, every apply pause at least 2 ms;
 #   - a byte given up on a stalled line never reaches the board later;
-#   - vortak-cli.exe ports names COM1 plainly and may open it;
+#   - vortak-cli.exe ports names COM1 plainly and opens no port; with
+#     --access it opens each and says which may be opened;
+#   - the help texts and the COMx tooltip name COM ports, no Linux devices;
 #   - the installer installs silently, with vortak-cli on the PATH when
 #     asked, its files, registry values and version resources are as
 #     Windows should show them (tools/windows/check-installed.sh), and its
@@ -100,12 +102,32 @@ check_set() {
     echo "vortak-cli.exe set 15020 --port 1: 10 frames"
 }
 
+# Counts from now on how often COM1's device is opened, as the board would
+# see it: each opening raises DTR, which resets some boards.
+watch_opens() {
+    rm -f "$work/opens"
+    python3 tools/windows/lib/count-opens.py "$SIMULATOR_DEVICE" "$work/opens" &
+    opens_watcher=$!
+    await test -s "$work/opens" || fail "the openings of COM1 cannot be watched"
+}
+opens_seen() {
+    kill "$opens_watcher" && wait "$opens_watcher" 2>/dev/null || true
+    sed 's/^ready$/0/' "$work/opens"
+}
+
+# Listing opens no port; --access opens each, and says which may be opened.
 check_ports() {
+    watch_opens
     ports=$(cli ports | tr -d '\r')
-    echo "$ports" | grep -q -x 'COM1	COM1	-	-	-	yes' || fail "ports lists COM1 so: $ports"
+    opened=$(opens_seen)
+    [ "$opened" -eq 0 ] || fail "ports opened COM1 $opened times"
+    echo "$ports" | head -n 1 | grep -q -x 'port	description	usb' || fail "ports says: $ports"
+    echo "$ports" | grep -q -x 'COM1	-	-' || fail "ports lists COM1 so: $ports"
+    ports=$(cli ports --access | tr -d '\r')
+    echo "$ports" | grep -q -x 'COM1	-	-	yes' || fail "ports --access lists COM1 so: $ports"
     # Wine opens a port that leads nowhere, as a device that is no serial port.
-    echo "$ports" | grep -q -x 'COM5	COM5	-	-	-	not a serial port (.*)' ||
-        fail "ports lists COM5 so: $ports"
+    echo "$ports" | grep -q -x 'COM5	-	-	not a serial port (.*)' ||
+        fail "ports --access lists COM5 so: $ports"
     ! echo "$ports" | grep -q -F '\\.\' || fail "ports names devices by their system paths: $ports"
     for port in 5:"not a serial port" 7:"no such device"; do
         ! cli set 15020 --port "${port%%:*}" >/dev/null 2>"$work/refused" ||
@@ -113,8 +135,25 @@ check_ports() {
         grep -q "COM${port%%:*}: ${port#*:}" "$work/refused" ||
             fail "set on COM${port%%:*} said: $(cat "$work/refused")"
     done
-    echo "vortak-cli.exe ports: COM1, which may be opened, and COM5, which is no serial port;" \
-        "set on COM5 and COM7 says why they do not open"
+    echo "vortak-cli.exe ports: COM1 with no port opened; with --access COM1, which may be" \
+        "opened, and COM5, which is no serial port; set on COM5 and COM7 says why they do not open"
+}
+
+# The help of both programs, and the COMx box's tooltip within vortak.exe,
+# speak of COM ports only: no device paths, no environment variable that
+# Windows ignores, no signal that Windows does not send.
+check_windows_words() {
+    for command in "" set sweep ports; do
+        cli $command --help | tr -d '\r' >>"$work/help"
+    done
+    wine "$deployed/vortak.exe" --help | tr -d '\r' >>"$work/help"
+    grep -q 'COM10' "$work/help" || fail "the help names no COM port: $(cat "$work/help")"
+    ! grep -n -e /dev/ -e ttyUSB -e ttyS -e by-id -e VORTAK_COM -e SIGHUP "$work/help" ||
+        fail "Linux words in the help"
+    for program in vortak.exe vortak-cli.exe; do
+        ! grep -a -q -e ttyUSB -e VORTAK_COM "$deployed/$program" || fail "Linux words in $program"
+    done
+    echo "the help of vortak-cli.exe and vortak.exe, and the COMx tooltip, name COM ports only"
 }
 
 # With the board not reading and the line full, the first byte of a frame
@@ -215,6 +254,7 @@ check_installer() {
 . tools/windows/lib/window.sh
 check_set
 check_ports
+check_windows_words
 drive_the_window "$deployed/vortak.exe" 20
 check_stalled_byte
 check_pauses

@@ -1,7 +1,8 @@
 # Sourced by tools/windows/test-wine.sh: drives the Windows window as a user
 # would, with the mouse and keyboard on the virtual display, and checks the
 # frames the board received: one per slider step, then those of "set" and
-# "EEPROM". Leaves a picture of the window in build/windows/window-under-wine.png.
+# "EEPROM"; and that the window opened COM1 once, its COMx box's list of
+# ports none. Leaves a picture of the window in build/windows/window-under-wine.png.
 #   drive_the_window <vortak.exe> <slider steps>
 
 expected_window_frames() {
@@ -19,20 +20,24 @@ expected_window_frames() {
 
 drive_the_window() {
     before=$(frames_on_board)
+    watch_opens
     wine "$1" >"$work/window.log" 2>&1 &
     window_pid=$!
     window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
     [ -n "$window" ] || fail "the window did not open"
     # Windows lets one program at a time hold a port, which Wine does not
-    # enforce; so it is counted: the window holds COM1 once, and the ports
-    # its COMx box offers, each opened to see whether it may be, are closed.
+    # enforce; so it is counted: the window holds COM1 once.
     held=$(ls -l "/proc/$window_pid/fd" | grep -c -F -e "-> $SIMULATOR_DEVICE" || true)
     [ "$held" -eq 1 ] || fail "the window holds COM1 $held times"
     click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
+    click 432 252 # into the COMx box, which then lists the ports present
     for step in $(seq "$2"); do
         click 436 52 # the slider's right arrow: one step up
         await_frames $((before + step))
     done
+    # The slider's frames came after the box was entered: its list is made.
+    opened=$(opens_seen)
+    [ "$opened" -eq 1 ] || fail "COM1 was opened $opened times: the COMx box's list opens ports"
     click 180 17 # the typed-frequency box
     xdotool key ctrl+a
     xdotool type 15020
