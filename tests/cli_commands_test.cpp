@@ -1,9 +1,11 @@
 // vortak-cli's precise plans, decode, sweep, signals and messages, as a user
 // meets them, against the board simulator and pseudo-terminals.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -414,19 +416,18 @@ TEST(CommandLineDecode, GivesBackEveryPreciseWord)
 
 TEST(CommandLineBoard, SetsAPreciseWordAndWarnsOfAGridWordOutsideTheVcoRange)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
-    const Finished precise = cli({"set", "--precise", "14318.18", "--port", board.device});
+    SimulatedBoard board;
+    const Finished precise = cli({"set", "--precise", "14318.18", "--port", deviceOf(board)});
     EXPECT_EQ(precise.exitCode, 0) << precise.err.toStdString();
     EXPECT_EQ(precise.out, "apply 65 58 27 137 (14318.18 kHz): output 14318.182 kHz, +0.127 ppm\n");
     EXPECT_EQ(precise.err, "");
-    const Finished low = cli({"set", "2020", "--port", board.device});
+    const Finished low = cli({"set", "2020", "--port", deviceOf(board)});
     EXPECT_EQ(low.exitCode, 0);
     EXPECT_EQ(low.out, "apply 65 56 22 178 (2020 kHz): output 2038.462 kHz, +9139.375 ppm\n");
     EXPECT_TRUE(low.err.contains("vortak-cli: warning: the word for 2020 kHz runs the VCO at "
                                  "40769.231 kHz, below 55 MHz"))
         << low.err.toStdString();
-    const QStringList frames = board.frames(2);
+    const QStringList frames = boardLines(board, 2);
     ASSERT_EQ(frames.size(), 2);
     EXPECT_TRUE(frames[0].startsWith("apply 65 58 27 137: code 2 (divide by 8), VDW 55, RDW 9, "
                                      "CLK2 14318.182 kHz"))
@@ -436,11 +437,10 @@ TEST(CommandLineBoard, SetsAPreciseWordAndWarnsOfAGridWordOutsideTheVcoRange)
 
 TEST(CommandLineBoard, SweepsOneFramePerStepWithTheDwellBetween)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
+    SimulatedBoard board;
     QProcess sweeping;
     sweeping.start(VORTAK_CLI,
-                   {"sweep", "10100", "10000", "20", "--port", board.device, "--dwell", "150"});
+                   {"sweep", "10100", "10000", "20", "--port", deviceOf(board), "--dwell", "150"});
     const auto frames = board.timedLines(6);
     const Finished swept = finish(sweeping);
     EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
@@ -454,7 +454,8 @@ TEST(CommandLineBoard, SweepsOneFramePerStepWithTheDwellBetween)
     const QStringList sent = swept.out.split('\n', Qt::SkipEmptyParts);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const QString bytes = sent[int(i)].section(' ', 0, 4);
-        EXPECT_TRUE(frames[i].first.startsWith(bytes + ":")) << frames[i].first.toStdString();
+        EXPECT_TRUE(QString::fromStdString(frames[i].first).startsWith(bytes + ":"))
+            << frames[i].first;
         if (i > 0) { // read by the test a little after each frame arrives, never before
             EXPECT_GE(frames[i].second - frames[i - 1].second, 150 - 10) << i;
         }
@@ -500,10 +501,9 @@ TEST(CommandLineBoard, SweepsStepByStepAndSaysWhatEachFrameMakes)
 {
     for (const SweepRow& row : sweeps) {
         SCOPED_TRACE(row.shows);
-        Simulator board;
-        ASSERT_FALSE(board.device.isEmpty());
+        SimulatedBoard board;
         const Finished swept = cli(QStringList{"sweep"} + row.plan + row.steps +
-                                   QStringList{"--port", board.device, "--dwell", "0"});
+                                   QStringList{"--port", deviceOf(board), "--dwell", "0"});
         EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
         EXPECT_EQ(swept.err, row.end);
         const Finished planned = cli(QStringList{"plan", "--json"} + row.plan + row.planned);
@@ -521,7 +521,7 @@ TEST(CommandLineBoard, SweepsStepByStepAndSaysWhatEachFrameMakes)
                             .arg(ppm, 0, 'f', 3);
         }
         EXPECT_EQ(swept.out.split('\n', Qt::SkipEmptyParts), expected);
-        EXPECT_EQ(board.frames(int(row.planned.size())).size(), row.planned.size());
+        EXPECT_EQ(boardLines(board, int(row.planned.size())).size(), row.planned.size());
     }
 }
 
@@ -566,12 +566,11 @@ TEST(CommandLineSignals, WaitUntilTheFrameOnTheWireIsWhole)
 
 TEST(CommandLineSignals, StopASweepInItsDwellAtOnce)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
+    SimulatedBoard board;
     QProcess process;
     process.start(VORTAK_CLI,
-                  {"sweep", "10000", "12000", "20", "--port", board.device, "--dwell", "5000"});
-    ASSERT_EQ(board.frames(1).size(), 1);
+                  {"sweep", "10000", "12000", "20", "--port", deviceOf(board), "--dwell", "5000"});
+    ASSERT_EQ(boardLines(board, 1).size(), 1);
     QElapsedTimer stopping;
     stopping.start();
     ::kill(static_cast<pid_t>(process.processId()), SIGINT);
@@ -579,7 +578,7 @@ TEST(CommandLineSignals, StopASweepInItsDwellAtOnce)
     EXPECT_LT(stopping.elapsed(), 2000);
     EXPECT_EQ(done.exitCode, 130) << done.err.toStdString();
     EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
-    EXPECT_EQ(board.frames(1).size(), 0) << "no later frame, and no bytes of one";
+    EXPECT_EQ(boardLines(board, 1).size(), 0) << "no later frame, and no bytes of one";
 }
 
 TEST(CommandLineBoard, SweepSaysAPortLostInTheCommandLinesTerms)

@@ -14,10 +14,12 @@
 
 namespace {
 
+using vortak::boardLines;
 using vortak::cli;
+using vortak::deviceOf;
 using vortak::Finished;
 using vortak::run;
-using vortak::Simulator;
+using vortak::SimulatedBoard;
 
 struct UsageRow {
     const char* shows;
@@ -184,17 +186,16 @@ TEST(CommandLine, RefusesAPortThatIsNoTerminal)
 // in a row and as JSON, though the system lists no such serial port.
 TEST(CommandLine, PortsListsTheDeviceAComNameOpens)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
-    ::setenv("VORTAK_COM3", board.device.toLocal8Bit().constData(), 1);
+    SimulatedBoard board;
+    ::setenv("VORTAK_COM3", board.device.c_str(), 1);
     const Finished table = cli({"ports"});
     const Finished json = cli({"ports", "--json"});
     ::unsetenv("VORTAK_COM3");
     EXPECT_EQ(table.exitCode, 0) << table.err.toStdString();
-    EXPECT_TRUE(table.out.contains("\nCOM3\t" + board.device + "\t-\t-\t-\tyes\n"))
+    EXPECT_TRUE(table.out.contains("\nCOM3\t" + deviceOf(board) + "\t-\t-\t-\tyes\n"))
         << table.out.toStdString();
     EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
-    EXPECT_TRUE(json.out.contains("{\"com\":[\"COM3\"],\"device\":\"" + board.device +
+    EXPECT_TRUE(json.out.contains("{\"com\":[\"COM3\"],\"device\":\"" + deviceOf(board) +
                                   "\",\"by_id\":\"\",\"description\":\"\",\"usb\":\"\","
                                   "\"may_open\":true,\"problem\":\"\"}\n"))
         << json.out.toStdString();
@@ -220,13 +221,12 @@ TEST(BoardSimulator, AnswersHelpAndRefusesBadUsage)
 // frame that follows them.
 TEST(BoardSimulator, SaysStrayBytesOnALineOfTheirOwn)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
-    const int line = ::open(board.device.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+    SimulatedBoard board;
+    const int line = ::open(board.device.c_str(), O_WRONLY | O_NOCTTY);
     ASSERT_GE(line, 0);
     const unsigned char bytes[] = {7, 200, 65, 56, 6, 3};
     ASSERT_EQ(::write(line, bytes, sizeof bytes), static_cast<ssize_t>(sizeof bytes));
-    const QStringList said = board.frames(2);
+    const QStringList said = boardLines(board, 2);
     ::close(line);
     ASSERT_EQ(said.size(), 2) << said.join('\n').toStdString();
     EXPECT_EQ(said[0], "stray bytes: 7 200");
@@ -236,17 +236,18 @@ TEST(BoardSimulator, SaysStrayBytesOnALineOfTheirOwn)
 // A frame begun but not finished when the simulator stops counts as ignored.
 TEST(BoardSimulator, CountsAnUnfinishedFrameAsIgnored)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
-    const int line = ::open(board.device.toLocal8Bit().constData(), O_WRONLY | O_NOCTTY);
+    SimulatedBoard board;
+    const int line = ::open(board.device.c_str(), O_WRONLY | O_NOCTTY);
     ASSERT_GE(line, 0);
     const unsigned char bytes[] = {65, 56, 6, 3, 66, 56};
     ASSERT_EQ(::write(line, bytes, sizeof bytes), static_cast<ssize_t>(sizeof bytes));
-    ASSERT_EQ(board.frames(1).size(), 1);
+    ASSERT_EQ(boardLines(board, 1).size(), 1);
     ::close(line);
     ::usleep(200'000); // time to read the two bytes after the frame
     EXPECT_EQ(board.stopWith(SIGTERM), 0);
-    EXPECT_TRUE(board.rest().contains("vortak-sim: 1 applied, 0 stored, 1 ignored\n"));
+    const std::vector<std::string> rest = board.rest();
+    EXPECT_NE(std::find(rest.begin(), rest.end(), "vortak-sim: 1 applied, 0 stored, 1 ignored"),
+              rest.end());
 }
 
 // Ctrl-C in its terminal, or a script's kill, stops the simulator as it
@@ -255,8 +256,7 @@ TEST(BoardSimulator, StopsOnSigintAndSigterm)
 {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
-        Simulator board;
-        ASSERT_FALSE(board.device.isEmpty());
+        SimulatedBoard board;
         EXPECT_EQ(board.stopWith(signal), 0);
     }
 }
@@ -269,18 +269,17 @@ double sumOfGaps(const QString& frame)
 
 TEST(CommandLine, SetsAndStoresOnTheBoard)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
+    SimulatedBoard board;
 
-    const Finished applied = cli({"set", "15020", "--port", board.device});
+    const Finished applied = cli({"set", "15020", "--port", deviceOf(board)});
     EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
     EXPECT_EQ(applied.out, "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\n");
-    const Finished stored = cli({"set", "8000", "--port", board.device, "--store"});
+    const Finished stored = cli({"set", "8000", "--port", deviceOf(board), "--store"});
     EXPECT_EQ(stored.exitCode, 0) << stored.err.toStdString();
     EXPECT_EQ(stored.out, "apply 65 56 6 3 (8000 kHz): output 8000.000 kHz, +0.000 ppm\nstore 66 "
                           "56 6 3 (8000 kHz): output 8000.000 kHz, +0.000 ppm\n");
 
-    const QStringList frames = board.frames(3);
+    const QStringList frames = boardLines(board, 3);
     ASSERT_EQ(frames.size(), 3) << frames.join('\n').toStdString();
     EXPECT_TRUE(frames[0].startsWith("apply 65 60 88 47: code 4 (divide by 5), VDW 176, RDW 47, "
                                      "CLK2 15020.408 kHz"));
@@ -295,13 +294,12 @@ TEST(CommandLine, SetsAndStoresOnTheBoard)
 // show both.
 TEST(CommandLine, PausesFollowOnlyTheApplyBytes)
 {
-    Simulator board;
-    ASSERT_FALSE(board.device.isEmpty());
+    SimulatedBoard board;
     QStringList frames;
     bool shown = false;
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-        cli({"set", "8000", "--port", board.device, "--store"});
-        frames = board.frames(2);
+        cli({"set", "8000", "--port", deviceOf(board), "--store"});
+        frames = boardLines(board, 2);
         ASSERT_EQ(frames.size(), 2) << frames.join('\n').toStdString();
         shown = sumOfGaps(frames[0]) >= 4.0 && sumOfGaps(frames[1]) < 2.0;
     }

@@ -5,8 +5,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <sys/ioctl.h>
@@ -14,41 +13,43 @@
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "tests/suite_devices.h"
 
 namespace vortak {
 
-// The board simulator (vortak-sim) in a process of its own, reading its
-// pseudo-terminal as the time-out firmware does or, strict, as a plain one.
-// It can be unplugged.
+// The board simulator (vortak-sim) in a process of its own, the one way
+// tests drive it: reading its pseudo-terminal as the time-out firmware does
+// or, strict, as a plain one. Its output comes through a pipe, line by line
+// as the board acts, or all at once when it has stopped. It can be unplugged.
 class SimulatedBoard {
 public:
-    explicit SimulatedBoard(bool strict) : strict(strict)
+    explicit SimulatedBoard(bool strict = false) : strict(strict)
     {
-        const std::string stem = "/tmp/vortak-board-" + std::to_string(getpid()) + "-" +
-                                 std::to_string(reinterpret_cast<std::uintptr_t>(this));
-        logPath = stem + ".log";
-        const std::string pathFile = stem + ".path";
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) != 0)
+            throw std::runtime_error(std::string("no pipe for the board simulator: ") +
+                                     std::strerror(errno));
         pid = fork();
         if (pid == 0) {
-            const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(log, 1);
-            const char* reading = strict ? "--strict" : "--path-file";
+            dup2(ends[1], 1);
             if (strict)
-                execl(VORTAK_SIM, "vortak-sim", reading, "--path-file", pathFile.c_str(), nullptr);
+                execl(VORTAK_SIM, "vortak-sim", "--strict", nullptr);
             else
-                execl(VORTAK_SIM, "vortak-sim", "--path-file", pathFile.c_str(), nullptr);
+                execl(VORTAK_SIM, "vortak-sim", nullptr);
             _exit(127);
         }
-        for (int tries = 0; tries < 500 && device.empty(); ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::ifstream(pathFile) >> device;
-        }
-        std::remove(pathFile.c_str());
-        if (device.empty())
-            throw std::runtime_error("the board simulator did not start");
+        close(ends[1]);
+        output = ends[0];
+        clock = std::chrono::steady_clock::now();
+        std::string banner;
+        if (!readLine(banner, std::chrono::seconds(5)) ||
+            banner.find("board on ") == std::string::npos)
+            throw std::runtime_error("the board simulator did not start: \"" + banner + "\"");
+        const std::size_t at = banner.find("board on ") + 9;
+        device = banner.substr(at, banner.find(' ', at) - at);
         noteSuiteDevice(device);
         // Opened before any program takes the device for itself: an exclusive
         // terminal refuses a second opening to anyone but root.
@@ -60,7 +61,7 @@ public:
     {
         end(SIGTERM);
         close(line);
-        std::remove(logPath.c_str());
+        close(output);
     }
     SimulatedBoard(const SimulatedBoard&) = delete;
     SimulatedBoard& operator=(const SimulatedBoard&) = delete;
@@ -90,19 +91,49 @@ public:
                                      std::strerror(errno));
     }
 
-    // What the board printed after its banner, once it has read all that
-    // was sent: the frames it acted on ("apply 65 56 6 3: ..."), stray
-    // bytes, and the summary line.
+    // The next lines the board prints as it acts, up to the number expected,
+    // each with the ms since the board started at which the test read it;
+    // waits up to 2 s for each.
+    std::vector<std::pair<std::string, long long>> timedLines(int expected)
+    {
+        std::vector<std::pair<std::string, long long>> lines;
+        std::string next;
+        while (std::ssize(lines) < expected && readLine(next, std::chrono::seconds(2)))
+            lines.emplace_back(next, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                         std::chrono::steady_clock::now() - clock)
+                                         .count());
+        return lines;
+    }
+
+    std::vector<std::string> lines(int expected)
+    {
+        std::vector<std::string> read;
+        for (const auto& [text, at] : timedLines(expected))
+            read.push_back(text);
+        return read;
+    }
+
+    // What the board printed after the lines read so far, once it has read
+    // all that was sent: the frames it acted on ("apply 65 56 6 3: ..."),
+    // stray bytes, and the summary line.
     std::vector<std::string> finish()
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         end(SIGTERM);
+        return rest();
+    }
+
+    // Ends the simulator with the signal; its exit status, -1 when it was
+    // killed by the signal rather than stopping on it.
+    int stopWith(int signal) { return end(signal); }
+
+    // Once it has ended: the lines it printed after those read so far.
+    std::vector<std::string> rest()
+    {
         std::vector<std::string> lines;
-        std::ifstream log(logPath);
-        std::string line;
-        std::getline(log, line); // the banner
-        while (std::getline(log, line))
-            lines.push_back(line);
+        std::string next;
+        while (readLine(next, std::chrono::seconds(5)))
+            lines.push_back(next);
         return lines;
     }
 
@@ -110,18 +141,54 @@ public:
     const bool strict;
 
 private:
-    void end(int signal)
+    int end(int signal)
     {
         if (pid <= 0)
-            return;
+            return exitStatus;
         kill(pid, SIGCONT);
         kill(pid, signal);
-        waitpid(pid, nullptr, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
         pid = 0;
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return exitStatus;
+    }
+
+    // One line without its end, waiting up to the time given for it; false
+    // at the end of the output or when the time ran out.
+    bool readLine(std::string& text, std::chrono::milliseconds wait)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + wait;
+        for (;;) {
+            const std::size_t end = pending.find('\n');
+            if (end != std::string::npos) {
+                text = pending.substr(0, end);
+                pending.erase(0, end + 1);
+                return true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd readable{output, POLLIN, 0};
+            if (left.count() <= 0)
+                return false;
+            const int ready = poll(&readable, 1, static_cast<int>(left.count()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                return false;
+            char bytes[4096];
+            const ssize_t count = read(output, bytes, sizeof bytes);
+            if (count <= 0)
+                return false;
+            pending.append(bytes, static_cast<std::size_t>(count));
+        }
     }
 
     pid_t pid = 0;
-    std::string logPath;
+    int exitStatus = -1;
+    int output = -1;     // the simulator's standard output
+    std::string pending; // read from it, not yet a whole line
+    std::chrono::steady_clock::time_point clock;
     int line = -1; // the device end, held from the start
 };
 
