@@ -22,6 +22,13 @@ void switchLinesOn(SerialLibrary& port)
 
 } // namespace
 
+PortOption optionNaming(std::string_view portName)
+{
+    if (portName.size() == 1 && portName[0] >= '1' && portName[0] <= '4')
+        return static_cast<PortOption>(portName[0] - '0');
+    return PortOption::COMx;
+}
+
 std::string descriptionFor(PortOption option, std::string_view comxText)
 {
     switch (option) {

@@ -19,6 +19,10 @@ public:
     virtual void show(std::string_view text, std::string_view reason) = 0;
 };
 
+// The option that opens the port a name, as the COMx box names ports, opens:
+// COM1 to COM4 for "1" to "4", COMx for any other.
+PortOption optionNaming(std::string_view portName);
+
 // The description an option opens; for COMx the port number box's text goes
 // between "COM" and the line settings as it stands.
 std::string descriptionFor(PortOption option, std::string_view comxText);

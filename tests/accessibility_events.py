@@ -6,12 +6,12 @@
 Starts the program, once it listens, on one display and accessibility bus
 with COM1 on the board simulator. Opens the board by its device in the COMx
 box, sets 15020 kHz as a user would (types into the frequency box, presses
-Enter), steps the slider, then ends the board simulator as if the board were
+Enter), sets it again, clicks "EEPROM", steps the slider, then ends the board simulator as if the board were
 unplugged; each step waits until the one before has been announced. Checks
 the tree (the frame and its title, the value lines named by what they show,
 the slider in kHz, a box read to its last character) and the events a screen
-reader speaks from (the port opened at start, each new output, the port lost
-once). Prints what was announced, one line each, as a transcript.
+reader speaks from (the port opened at start, each new output, the word sent
+again, the store frame sent, the port lost once). Prints what was announced, one line each, as a transcript.
 """
 import os
 import signal
@@ -138,6 +138,9 @@ def drive(running, simulator_pid, device):
         xdotool("type", "--window", window, "15020")
         xdotool("key", "--window", window, "Return")
 
+    def store():
+        xdotool("mousemove", "--window", window, "308", "112", "click", "1")  # "EEPROM"
+
     def step_slider():
         xdotool("mousemove", "--window", window, "436", "52", "click", "1")  # its right arrow
 
@@ -149,6 +152,8 @@ def drive(running, simulator_pid, device):
         (lambda: None, f"Port COM1 {device}"),  # opened at start
         (open_by_device, f"Port {device}"),
         (type_frequency, "Output 15020.408 kHz, +27 ppm"),
+        (type_frequency, "sent the apply frame for 15020 kHz again"),
+        (store, "sent the store frame for 15020 kHz"),
         (step_slider, "Output 15040.000 kHz, +0 ppm"),
         (unplug, lost_line),
     ]

@@ -133,9 +133,11 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     ASSERT_TRUE(allSpoken(window));
     EXPECT_NE(std::find(spoken.begin(), spoken.end(), window.EntryNote->text()), spoken.end());
     const auto framesBefore = library.frames().size();
-    typeAndSet("15 MHz"); // the same position: the note again, nothing sent
-    EXPECT_EQ(library.frames().size(), framesBefore);
+    typeAndSet("15 MHz"); // the same position: the note again, the word sent again
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(library.frames().size(), framesBefore + 1);
     EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
+    EXPECT_EQ(spoken.back(), "no port open: the apply frame for 2000 kHz again went nowhere");
     typeAndSet("15020");
     EXPECT_EQ(window.EntryNote->text(), "");
     ASSERT_TRUE(allSpoken(window));
@@ -146,6 +148,65 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     window.HScroll1->setValue(753); // the slider moved on: the note no longer holds
     EXPECT_EQ(window.EntryNote->text(), "");
 }
+
+struct SentRow {
+    const char* name;
+    PortStatus::State state; // of the port once opened at start
+    bool setAgain;           // "set" with the shown frequency, else "EEPROM"
+    std::vector<int> frame;  // the last frame on the line
+    const char* said;        // shown beside "EEPROM" and announced
+};
+
+void PrintTo(const SentRow& row, std::ostream* out) { *out << row.name; }
+
+class SentFrameTest : public Form1AccessibilityTest,
+                      public ::testing::WithParamInterface<SentRow> {};
+
+// A frame a click asks for is confirmed once the port thread has sent it:
+// sent, not stored, since the board answers nothing.
+TEST_P(SentFrameTest, ClickedFrameIsShownAndAnnouncedOnceSent)
+{
+    const SentRow& row = GetParam();
+    library.openable = {"COM1:9600,N,8,2"};
+    window.load();
+    typeAndSet("15020");
+    ASSERT_TRUE(allSpoken(window));
+    library.status.state = row.state;
+    if (row.setAgain)
+        typeAndSet("15020");
+    else
+        window.Command2->click();
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(library.frames().back(), row.frame);
+    EXPECT_EQ(window.SentNote->text(), row.said);
+    EXPECT_EQ(spoken.back(), row.said);
+    window.HScroll1->setValue(752); // a new frequency: the note no longer holds
+    EXPECT_EQ(window.SentNote->text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SentFrames, SentFrameTest,
+    ::testing::Values(SentRow{"StoreOnAnOpenPort",
+                              PortStatus::State::Open,
+                              false,
+                              {66, 60, 88, 47},
+                              "sent the store frame for 15020 kHz"},
+                      SentRow{"SetAgainOnAnOpenPort",
+                              PortStatus::State::Open,
+                              true,
+                              {65, 60, 88, 47},
+                              "sent the apply frame for 15020 kHz again"},
+                      SentRow{"StoreWithNoPortOpen",
+                              PortStatus::State::None,
+                              false,
+                              {66, 60, 88, 47},
+                              "no port open: the store frame for 15020 kHz went nowhere"},
+                      SentRow{"SetAgainOnALostPort",
+                              PortStatus::State::Lost,
+                              true,
+                              {65, 60, 88, 47},
+                              "port lost: the apply frame for 15020 kHz again went nowhere"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The notices the window holds for a screen reader to read, by their texts.
 std::vector<QString> noticesOf(Form1& form)
@@ -254,6 +315,12 @@ TEST_F(Form1AccessibilityTest, EveryNoteFitsBesideSet)
         EXPECT_LE(needed.height(), note->height()) << text.toStdString();
         EXPECT_LE(needed.width(), note->width()) << text.toStdString();
     }
+    const QLabel* sent = window.SentNote;
+    const QString longestSent = "no port open: the apply frame for 120000 kHz again went nowhere";
+    const QRect needed = sent->fontMetrics().boundingRect(QRect(0, 0, sent->width(), 1000),
+                                                          Qt::TextWordWrap, longestSent);
+    EXPECT_LE(needed.height(), sent->height());
+    EXPECT_LE(needed.width(), sent->width());
 }
 
 TEST_F(Form1AccessibilityTest, EachNewOutputIsAnnouncedOnce)

@@ -189,6 +189,50 @@ INSTANTIATE_TEST_SUITE_P(
                       "Option2"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct FirstPortRow {
+    const char* name;
+    const char* firstPort; // as --port gives it
+    const char* opens;     // the one description that opens
+    const char* checked;   // the option selected after start-up
+    const char* comxText;  // the COMx box after start-up
+    const char* reopened;  // what a click on the selected option opens
+};
+
+class FirstPortTest : public Form1PortControlsTest,
+                      public ::testing::WithParamInterface<FirstPortRow> {};
+
+void PrintTo(const FirstPortRow& row, std::ostream* out) { *out << row.name; }
+
+// The selected option is the port opened at start, so that a click on it
+// opens that port again.
+TEST_P(FirstPortTest, SelectedOptionIsThePortOpened)
+{
+    const FirstPortRow& row = GetParam();
+    library.openable = {row.opens};
+    window.load(row.firstPort);
+    EXPECT_TRUE(window.findChild<QRadioButton*>(row.checked)->isChecked());
+    EXPECT_EQ(window.Text13->text(), row.comxText);
+    library.calls.clear();
+    window.findChild<QRadioButton*>(row.checked)->click();
+    waitForPort(window);
+    ASSERT_FALSE(library.calls.empty());
+    EXPECT_EQ(library.calls[1].substr(0, library.calls[1].find(" ->")),
+              "OPENCOM " + std::string(row.reopened));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, FirstPortTest,
+    ::testing::Values(
+        FirstPortRow{"Com1", "1", "COM1:9600,N,8,2", "Option1", "10", "COM1:9600,N,8,1"},
+        FirstPortRow{"Com3ByItsNumber", "3", "COM3:9600,N,8,2", "Option3", "10", "COM3:9600,N,8,2"},
+        FirstPortRow{"Com10InTheComxBox", "10", "COM10:9600,N,8,2", "Option5", "10",
+                     "COM10:9600,N,8,2"},
+        FirstPortRow{"DeviceInTheComxBox", "ttyUSB0", "COMttyUSB0:9600,N,8,2", "Option5", "ttyUSB0",
+                     "COMttyUSB0:9600,N,8,2"},
+        FirstPortRow{"FallenBackToCom2", "ttyUSB0", "COM2:9600,N,8,2", "Option2", "ttyUSB0",
+                     "COM2:9600,N,8,2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Return on a focused button presses it, as Space does.
 TEST_F(Form1PortControlsTest, ReturnPressesTheFocusedButton)
 {

@@ -85,6 +85,24 @@ TEST_P(Form1StallTest, ClicksOnAStalledLineReplaceTheWordAndTheBoardEndsOnTheSho
     EXPECT_EQ(frames, expected);
 }
 
+// "EEPROM" on a line that stalls in the store frame says nothing of it
+// while the board is behind, and "sent" once the line has taken it.
+TEST_P(Form1StallTest, StoreCutShortIsSaidSentOnlyOnceItWentOut)
+{
+    window.load();
+    for (const int position : {500, 751})
+        window.HScroll1->setValue(position);
+    window.Command2->click(); // the third frame: cut after two bytes
+    waitForPort(window);
+    EXPECT_EQ(window.SentNote->text(), "");
+    line.endStall();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window.SentNote->text() == "sent the store frame for 15020 kHz"; }, 3000))
+        << window.SentNote->text().toStdString();
+    EXPECT_FALSE(window.PortLine->text().contains("not yet received"))
+        << window.PortLine->text().toStdString();
+}
+
 // An earlier program cut a frame after two bytes and ended: the window pays
 // the rest as it opens the device, says so, and lets the line settle.
 TEST_P(Form1StallTest, WindowPaysWhatAnEarlierProgramOwedAsItOpens)

@@ -1,9 +1,9 @@
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QImage>
 #include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -129,14 +129,17 @@ TEST_F(Form1Test, EveryChangeSendsAFrameAlsoForTheSameWord)
     EXPECT_EQ(library.frames(), (Frames{{65, 60, 6, 3}, {65, 60, 6, 3}, {65, 60, 6, 3}}));
 }
 
-TEST_F(Form1Test, SetMovesTheSliderOnceForTheSameText)
+// The shown word goes out again, so that a board plugged in anew can be
+// given the frequency on screen.
+TEST_F(Form1Test, SetSendsTheShownWordAgainForTheSameText)
 {
     typeAndSet("5000");
     EXPECT_EQ(window.HScroll1->value(), 250);
     EXPECT_EQ(window.Text1->text(), "5000");
     window.Command1->click();
+    EXPECT_EQ(window.HScroll1->value(), 250);
     waitForPort(window);
-    EXPECT_EQ(library.frames(), (Frames{{65, 56, 6, 6}}));
+    EXPECT_EQ(library.frames(), (Frames{{65, 56, 6, 6}, {65, 56, 6, 6}}));
 }
 
 TEST_F(Form1Test, SetWithoutANumberGivesTheLowestFrequency)

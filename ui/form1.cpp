@@ -117,6 +117,10 @@ void Form1::createStatusLines()
     EntryNote = place<QLabel>(this, "EntryNote", "", {304, 2, 165, 36});
     EntryNote->setWordWrap(true);
     EntryNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Beside "EEPROM", whose frame it mostly tells of.
+    SentNote = place<QLabel>(this, "SentNote", "", {358, 92, 112, 56});
+    SentNote->setWordWrap(true);
+    SentNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     portWatch = new QTimer(this);
     portWatch->setInterval(portWatchIntervalMs);
 }
@@ -179,6 +183,7 @@ void Form1::connectPortReports()
     connect(worker, &PortWorker::reported, this, [this](const PortReport& report, int done) {
         requestsDone = done;
         showPortStatus(report);
+        confirmSent(report, done);
     });
     connect(worker, &PortWorker::applied, this,
             [this](const ProgrammingWord& word) { Text3->setText(fromStd(bytesLine(word))); });
@@ -190,6 +195,11 @@ void Form1::load(std::string_view firstPort)
 {
     QEventLoop startingUp; // the window is not shown yet: only the boxes can be answered
     connect(portThread.worker(), &PortWorker::startedUp, &startingUp, &QEventLoop::quit);
+    // The selected option is the port opened: COMx, naming it, for one not COM1 to COM4.
+    const PortOption first = optionNaming(firstPort);
+    if (first == PortOption::COMx)
+        Text13->setText(QString::fromUtf8(firstPort.data(), static_cast<int>(firstPort.size())));
+    portOptions->button(static_cast<int>(first))->setChecked(true);
     post([port = std::string(firstPort)](PortWorker& worker) { worker.startUp(port); });
     startingUp.exec();
     portWatch->start();
@@ -206,6 +216,7 @@ void Form1::HScroll1Change(int position)
     const int frequency = frequencyAtPosition(position);
     Text1->setText(QString::number(frequency));
     EntryNote->clear(); // a note tells of the "set" that moved the slider, if one did
+    SentNote->clear();
     HScroll1->setAccessibleDescription(kHzText(position));
     const auto plan = planFrequency(frequency);
     if (!plan)
@@ -220,7 +231,15 @@ void Form1::HScroll1Change(int position)
 void Form1::Command1Click()
 {
     const std::string typed = Text4->text().toStdString();
-    HScroll1->setValue(sliderPositionFor(readTypedNumber(typed)));
+    const int position = sliderPositionFor(readTypedNumber(typed));
+    const bool wordShown = storedWord.has_value();
+    if (position != HScroll1->value()) {
+        HScroll1->setValue(position);
+    } else {
+        HScroll1Change(position); // the slider reports no change: the word goes out again
+        if (wordShown)
+            awaitSent("the apply frame for " + kHzText(position).toStdString() + " again");
+    }
     const QString note = fromStd(typedValueNote(typed));
     EntryNote->setText(note);
     if (!note.isEmpty())
@@ -229,12 +248,35 @@ void Form1::Command1Click()
 
 void Form1::Command2Click()
 {
-    if (storedWord)
-        post([word = *storedWord](PortWorker& worker) { worker.store(word); });
+    if (!storedWord)
+        return;
+    post([word = *storedWord](PortWorker& worker) { worker.store(word); });
+    awaitSent("the store frame for " + kHzText(HScroll1->value()).toStdString());
+}
+
+void Form1::awaitSent(const std::string& frame)
+{
+    awaitedFrames.emplace_back(requestsPosted, frame);
+}
+
+// Said once the port thread has handled the request that carried the frame
+// and the frame went out whole, or nowhere.
+void Form1::confirmSent(const PortReport& report, int done)
+{
+    while (!awaitedFrames.empty() && awaitedFrames.front().first <= done) {
+        const QString line =
+            fromStd(sentLine(awaitedFrames.front().second, report.status, report.boardBehind));
+        if (line.isEmpty())
+            return; // the port line says the board has not yet received it; a later report will
+        awaitedFrames.pop_front();
+        SentNote->setText(line);
+        announcer.announce(Topic::Sent, line);
+    }
 }
 
 void Form1::OptionClick(int option)
 {
+    awaitedFrames.clear(); // nothing wanted earlier goes to the port opened now
     post([option = static_cast<PortOption>(option), comxText = Text13->text().toStdString()](
              PortWorker& worker) { worker.open(option, comxText); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <deque>
 #include <optional>
 
 #include "link/message_relay.h"
@@ -64,6 +65,7 @@ public:
     QLabel* OutputLine;        // what the chip makes, and a VCO outside its range
     QLabel* PortLine;          // which device is open, or that none is
     QLabel* EntryNote;         // what "set" read and set, when that surprises
+    QLabel* SentNote;          // what became of a frame a click asked for
     Announcer announcer{this}; // what a screen reader is told of a change
 
 private:
@@ -79,6 +81,8 @@ private:
     void paintOutputLine();
     void showPortStatus(const PortReport& report);
     void post(std::function<void(PortWorker&)> request);
+    void awaitSent(const std::string& frame);
+    void confirmSent(const PortReport& report, int done);
 
     void HScroll1Change(int position);
     void Command1Click();
@@ -92,8 +96,11 @@ private:
     PortThread portThread;                     // owns the port; outlived by the relay
     int requestsPosted = 0;
     int requestsDone = 0;
-    QString outputSaid;                        // "Output 2000.000 kHz, +0 ppm"
-    QString outputRange;                       // the VCO warning beside it, if any
+    // The frames clicks asked for, such as "the store frame for 15020 kHz",
+    // each with the request that carries it to the port thread.
+    std::deque<std::pair<int, std::string>> awaitedFrames;
+    QString outputSaid;  // "Output 2000.000 kHz, +0 ppm"
+    QString outputRange; // the VCO warning beside it, if any
 };
 
 } // namespace vortak

@@ -43,4 +43,14 @@ PortLineText portLine(const PortStatus& status, bool boardBehind, bool settling)
     return line;
 }
 
+std::string sentLine(const std::string& frame, const PortStatus& status, bool boardBehind)
+{
+    using State = PortStatus::State;
+    if (status.state == State::None)
+        return "no port open: " + frame + " went nowhere";
+    if (status.state == State::Lost)
+        return "port lost: " + frame + " went nowhere";
+    return boardBehind ? std::string() : "sent " + frame;
+}
+
 } // namespace vortak

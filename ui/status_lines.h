@@ -26,4 +26,11 @@ struct PortLineText {
 // settling: the line is kept silent after the rest of a frame cut short.
 PortLineText portLine(const PortStatus& status, bool boardBehind = false, bool settling = false);
 
+// What the window says once the port thread has handled a frame a click asked
+// for, such as "the store frame for 15020 kHz": "sent ..." (the board answers
+// nothing, so sent is all there is to know), that it went nowhere with no
+// port open or the port lost, or nothing while the board is behind, which
+// the port line tells.
+std::string sentLine(const std::string& frame, const PortStatus& status, bool boardBehind);
+
 } // namespace vortak
