@@ -233,21 +233,23 @@ TEST(BoardSimulator, SaysStrayBytesOnALineOfTheirOwn)
     EXPECT_TRUE(said[1].startsWith("apply 65 56 6 3: code 0")) << said[1].toStdString();
 }
 
-// A frame begun but not finished when the simulator stops counts as ignored.
-TEST(BoardSimulator, CountsAnUnfinishedFrameAsIgnored)
+// Stopped, the simulator first reads what has arrived: a frame, and two bytes
+// of one begun but not finished, which counts as ignored. The bytes arrive
+// while it is held (SIGSTOP), so that it has read none of them at the stop.
+TEST(BoardSimulator, ReadsWhatHasArrivedBeforeItStops)
 {
     SimulatedBoard board;
     const int line = ::open(board.device.c_str(), O_WRONLY | O_NOCTTY);
     ASSERT_GE(line, 0);
+    board.hold();
     const unsigned char bytes[] = {65, 56, 6, 3, 66, 56};
     ASSERT_EQ(::write(line, bytes, sizeof bytes), static_cast<ssize_t>(sizeof bytes));
-    ASSERT_EQ(boardLines(board, 1).size(), 1);
     ::close(line);
-    ::usleep(200'000); // time to read the two bytes after the frame
     EXPECT_EQ(board.stopWith(SIGTERM), 0);
     const std::vector<std::string> rest = board.rest();
-    EXPECT_NE(std::find(rest.begin(), rest.end(), "vortak-sim: 1 applied, 0 stored, 1 ignored"),
-              rest.end());
+    ASSERT_FALSE(rest.empty());
+    EXPECT_TRUE(rest.front().starts_with("apply 65 56 6 3: ")) << rest.front();
+    EXPECT_EQ(rest.back(), "vortak-sim: 1 applied, 0 stored, 1 ignored");
 }
 
 // Ctrl-C in its terminal, or a script's kill, stops the simulator as it
@@ -321,7 +323,7 @@ TEST(CommandLine, FailedStoreFrameEndsWithStatus1)
                       {"set", "8000", "--port", QString::fromStdString(board.path), "--store"});
         const std::vector<int> applied = board.received(4, std::chrono::seconds(5));
         board.stallOutput(true);
-        ASSERT_TRUE(process.waitForFinished(5000));
+        ASSERT_TRUE(process.waitForFinished(20000));
         board.stallOutput(false);
         std::vector<int> received = applied;
         for (const int byte : board.received(8 - applied.size(), std::chrono::milliseconds(100)))

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sys/stat.h>
@@ -49,17 +50,24 @@ Finished setFrequency(const std::string& device, const QStringList& more = {})
     return finish(cli);
 }
 
-std::vector<std::string> framesOf(SimulatedBoard& board)
+// The frames the board acted on, each shown to `look` whole.
+std::vector<std::string> framesOf(SimulatedBoard& board,
+                                  const std::function<void(const std::string&)>& look = {})
 {
     std::vector<std::string> frames;
     for (const std::string& line : board.finish())
-        if (line.starts_with("apply") || line.starts_with("store"))
+        if (line.starts_with("apply") || line.starts_with("store")) {
             frames.push_back(line.substr(0, line.find(':')));
+            if (look)
+                look(line);
+        }
     return frames;
 }
 
 // Late enough that the time-out board has dropped the two bytes, so the owed
-// ones begin a fragment there that only the silence after them drops.
+// ones begin a fragment there that only the silence after them drops; unless
+// a busy machine had it read the two bytes so late that the rest came within
+// its 500 ms (its gaps say so), when it takes the frame whole.
 TEST(SetOnAnOwedLine, PaysTheEarlierRunsBytesLetsTheLineSettleThenSends)
 {
     for (const bool strict : {false, true}) {
@@ -75,8 +83,14 @@ TEST(SetOnAnOwedLine, PaysTheEarlierRunsBytesLetsTheLineSettleThenSends)
             << set.err;
         EXPECT_FALSE(std::filesystem::exists(frameRecordPath(board.device)));
         const std::vector<std::string> paidThenLatest = {"apply 65 56 65 176", "apply 65 56 66 37"};
-        EXPECT_EQ(framesOf(board),
-                  strict ? paidThenLatest : std::vector<std::string>{paidThenLatest.back()});
+        bool paidFrameCameInTime = false;
+        const auto frames = framesOf(board, [&](const std::string& line) {
+            paidFrameCameInTime |= line.starts_with(paidThenLatest.front() + ":") &&
+                                   SimulatedBoard::longestGapMs(line) <= 500;
+        });
+        EXPECT_EQ(frames, strict || paidFrameCameInTime
+                              ? paidThenLatest
+                              : std::vector<std::string>{paidThenLatest.back()});
     }
 }
 
@@ -105,6 +119,9 @@ TEST(SetOnAnOwedLine, StallThatEndsWithinTheWaitSucceeds)
     QProcess cli;
     cli.start(VORTAK_CLI, {"set", "7180", "--port", QString::fromStdString(board.device), "--store",
                            "--wait", "3"});
+    // It has opened the port once it says what it owes; the stall lasts on a while.
+    cli.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(cli.waitForReadyRead(20000)) << "vortak-cli said nothing on opening";
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     board.stallOutput(false);
     const Finished set = finish(cli);

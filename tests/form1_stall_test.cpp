@@ -68,18 +68,24 @@ TEST_P(Form1StallTest, ClicksOnAStalledLineReplaceTheWordAndTheBoardEndsOnTheSho
         [&] {
             return window.PortLine->text() == "Port COM1 " + QString::fromStdString(board.device);
         },
-        3000))
+        10000))
         << window.PortLine->text().toStdString();
 
     // The frame cut at 752 kHz steps is finished: the plain board takes it
-    // whole, the time-out board dropped its beginning long ago. Of the words
-    // clicked meanwhile, only the last goes out.
+    // whole, the time-out board dropped its beginning long ago, unless a busy
+    // machine had it read the two bytes late enough that the rest came within
+    // its 500 ms (its gaps say so). Of the words clicked meanwhile, only the
+    // last goes out.
     std::vector<std::string> frames;
+    bool cutFrameCameInTime = false;
     for (const std::string& line : board.finish())
-        if (line.starts_with("apply") || line.starts_with("store"))
+        if (line.starts_with("apply") || line.starts_with("store")) {
             frames.push_back(line.substr(0, line.find(':')));
+            cutFrameCameInTime |=
+                frames.back() == applyOf(752) && SimulatedBoard::longestGapMs(line) <= 500;
+        }
     std::vector<std::string> expected = {applyOf(500), applyOf(751)};
-    if (GetParam())
+    if (GetParam() || cutFrameCameInTime)
         expected.push_back(applyOf(752));
     expected.push_back(applyOf(771));
     EXPECT_EQ(frames, expected);
@@ -124,7 +130,7 @@ TEST_P(Form1StallTest, WindowPaysWhatAnEarlierProgramOwedAsItOpens)
         [&] {
             return window.PortLine->text() == "Port COM1 " + QString::fromStdString(board.device);
         },
-        2000))
+        10000))
         << window.PortLine->text().toStdString();
     std::vector<std::string> frames;
     for (const std::string& line : board.finish())

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <poll.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/ioctl.h>
@@ -118,9 +121,31 @@ public:
     // stray bytes, and the summary line.
     std::vector<std::string> finish()
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        end(SIGTERM);
+        end(SIGTERM); // it reads what has arrived before it stops
         return rest();
+    }
+
+    // Holds the simulator (SIGSTOP) until it is ended; returns once it is held.
+    void hold()
+    {
+        kill(pid, SIGSTOP);
+        const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+        for (std::string state = "R"; state != "T" && !state.empty();) {
+            state.clear();
+            std::ifstream(stat).ignore(4096, ')') >> state; // empty once it is gone
+            std::this_thread::yield();
+        }
+    }
+
+    // The longest of the gaps the board measured between a frame's bytes,
+    // from its line "apply 65 ...; gaps 2.05 2.04 2.06 ms".
+    static double longestGapMs(const std::string& frame)
+    {
+        std::istringstream gaps(frame.substr(frame.rfind("gaps ") + 5));
+        double longest = 0;
+        for (double gap = 0; gaps >> gap;)
+            longest = std::max(longest, gap);
+        return longest;
     }
 
     // Ends the simulator with the signal; its exit status, -1 when it was
@@ -145,8 +170,8 @@ private:
     {
         if (pid <= 0)
             return exitStatus;
-        kill(pid, SIGCONT);
         kill(pid, signal);
+        kill(pid, SIGCONT); // a held simulator takes the signal as it goes on
         int status = 0;
         waitpid(pid, &status, 0);
         pid = 0;

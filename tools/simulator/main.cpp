@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
 #include <pty.h>
 #include <string>
 #include <sys/stat.h>
@@ -91,7 +92,32 @@ struct Tally {
     int stored = 0;
 };
 
-// Reads frames until asked to stop or the line is gone.
+void take(std::uint8_t byte, vortak::sim::FrameReader& reader, Tally& tally)
+{
+    if (const auto frame = reader.take(byte, vortak::sim::Clock::now())) {
+        printStray(frame->strayBefore);
+        std::printf("%s\n", vortak::sim::describe(*frame).c_str());
+        std::fflush(stdout);
+        ++(frame->bytes[0] == 'A' ? tally.applied : tally.stored);
+    }
+}
+
+// Takes the bytes that have arrived and not yet been read. The line hands on
+// a byte written just before the stop a moment later, so it ends only once
+// the line has been quiet for a while.
+void readWhatHasArrived(int board, vortak::sim::FrameReader& reader, Tally& tally)
+{
+    constexpr int quietMs = 50;
+    pollfd watch{board, POLLIN, 0};
+    std::uint8_t byte = 0;
+    while (poll(&watch, 1, quietMs) == 1 && (watch.revents & POLLIN) != 0 &&
+           read(board, &byte, 1) == 1)
+        take(byte, reader, tally);
+}
+
+// Reads frames until asked to stop or the line is gone. Asked to stop, it
+// first reads what has arrived, so that a stop just after the last byte of a
+// frame loses none of it.
 void readFrames(int board, vortak::sim::FrameReader& reader, Tally& tally)
 {
     std::uint8_t byte = 0;
@@ -100,15 +126,11 @@ void readFrames(int board, vortak::sim::FrameReader& reader, Tally& tally)
         if (got != 1) {
             if (got < 0 && errno == EINTR)
                 continue;
-            break;
+            return;
         }
-        if (const auto frame = reader.take(byte, vortak::sim::Clock::now())) {
-            printStray(frame->strayBefore);
-            std::printf("%s\n", vortak::sim::describe(*frame).c_str());
-            std::fflush(stdout);
-            ++(frame->bytes[0] == 'A' ? tally.applied : tally.stored);
-        }
+        take(byte, reader, tally);
     }
+    readWhatHasArrived(board, reader, tally);
 }
 
 } // namespace
