@@ -79,6 +79,16 @@ public:
     FrameDebt debt{{'A', 56, 65, 176}, 4, false};
 };
 
+// Once the line kept its silence, nothing is owed: the next frame goes out
+// without another one.
+TEST(OwedSilence, KeptSilenceLeavesNothingOwed)
+{
+    OwedSilence port;
+    ASSERT_TRUE(mustSettle(port));
+    lineSettled(port);
+    EXPECT_FALSE(mustSettle(port));
+}
+
 // The old port's silence ends sooner than the new port's is owed: a switch
 // must not carry its deadline over, nor its wanted frames.
 TEST(OutboxPortSwitch, ForgetsTheOldPortsWantedFramesAndSilence)

@@ -6,9 +6,13 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <poll.h>
 #include <pwd.h>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "link/port_selection.h"
@@ -117,6 +121,43 @@ TEST(PortFaults, EachFailureHasItsWordAndTheSystemsMessage)
             EXPECT_EQ(seen.holder, "process " + std::to_string(getpid()) + " (link_test)");
         }
     }
+}
+
+} // namespace
+} // namespace vortak
+
+namespace vortak {
+namespace {
+
+// Another program holds the device under its lock at 115200 8N1: the
+// opening is refused with the holder named, and the held line's settings
+// are never touched, not even for a moment (Qt restores them as it closes a
+// port it configured, so the board end watches in packet mode, where every
+// change of a line in external-processing mode is reported).
+TEST(HeldPort, OpeningNeverTouchesTheHoldersLineSettings)
+{
+    PseudoTerminal terminal;
+    const int held = open(terminal.path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(held, 0);
+    termios line = terminal.settings();
+    cfsetospeed(&line, B115200);
+    cfsetispeed(&line, B115200);
+    line.c_cflag &= ~CSTOPB;
+    line.c_lflag |= EXTPROC;
+    ASSERT_EQ(tcsetattr(held, TCSANOW, &line), 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    int packets = 1;
+    ASSERT_EQ(ioctl(terminal.boardEnd(), TIOCPKT, &packets), 0);
+
+    std::ostringstream diagnostics;
+    QtSerialLibrary library(diagnostics);
+    EXPECT_EQ(library.OPENCOM(terminal.description()), 0);
+    const PortStatus refused = library.checkPort();
+    EXPECT_EQ(refused.fault, PortFault::InUse);
+    EXPECT_EQ(refused.holder, "process " + std::to_string(getpid()) + " (link_test)");
+    pollfd watch{terminal.boardEnd(), POLLIN | POLLPRI, 0};
+    EXPECT_EQ(poll(&watch, 1, 0), 0) << "the held line's settings were changed";
+    close(held);
 }
 
 } // namespace

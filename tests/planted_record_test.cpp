@@ -20,6 +20,7 @@
 
 #include "link/device_claim.h"
 #include "link/device_commands.h"
+#include "link/frame_record.h"
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "simulated_board.h"
@@ -274,6 +275,19 @@ std::vector<std::tuple<const PlantedRow*, bool>> everyPlantedCase()
             cases.emplace_back(&row, true);
     }
     return cases;
+}
+
+// Every state the program writes is believed on reading, as it was written.
+TEST(RecordText, EveryStateTheProgramWritesIsReadBack)
+{
+    for (const std::uint8_t command : {'A', 'B'})
+        for (int sent = 1; sent <= 4; ++sent) {
+            const FrameDebt written{{command, 56, 65, 176}, sent, false};
+            const ReadRecord read = readRecordText(recordText("136:3", written), "136:3");
+            EXPECT_EQ(read.problem, "") << sent;
+            EXPECT_EQ(read.debt, written) << sent;
+        }
+    EXPECT_EQ(readRecordText("", "136:3").debt, FrameDebt{}); // a clear record is an empty file
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PlantedRecord, ::testing::ValuesIn(everyPlantedCase()), rowName);
