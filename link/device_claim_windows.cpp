@@ -17,7 +17,10 @@ private:
 
 } // namespace
 
-Claimed claimDevice(const std::string&) { return {std::make_unique<ClaimInMemory>(), {}, {}}; }
+Claimed claimDevice(const std::string&)
+{
+    return {std::make_unique<ClaimInMemory>(), {}, {}, PortFault::None, {}};
+}
 
 std::string frameRecordPath(const std::string&) { return {}; }
 
