@@ -7,7 +7,8 @@ set(expectations
     "CHANGELOG.md|## ([0-9.]+)"
     "data/man/vortak.1|\"Vortak ([0-9.]+)\""
     "data/man/vortak-cli.1|\"Vortak ([0-9.]+)\""
-    "data/man/vortak-sim.1|\"Vortak ([0-9.]+)\"")
+    "data/man/vortak-sim.1|\"Vortak ([0-9.]+)\""
+    "data/man/vortak-scpi.1|\"Vortak ([0-9.]+)\"")
 set(disagreements "")
 foreach(expectation IN LISTS expectations)
   string(REPLACE "|" ";" parts "${expectation}")

@@ -26,6 +26,7 @@ trap '$as_root apt-get remove -y -qq vortak >/dev/null' EXIT
 /usr/bin/vortak --version
 /usr/bin/vortak-cli --version
 /usr/bin/vortak-sim --help >/dev/null
-man -w vortak vortak-cli vortak-sim >/dev/null
+/usr/bin/vortak-scpi --version
+man -w vortak vortak-cli vortak-sim vortak-scpi >/dev/null
 xvfb-run --auto-servernum "$(pwd)/tools/in-display/installed-window.sh"
 echo "the package installs, runs from /usr/bin, and removes again"

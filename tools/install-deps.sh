@@ -10,6 +10,7 @@ packages="cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix
   desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils
   hyperfine jq pkg-config locales libxcb1-dev nsis wine wine64
+  python3-pyvisa python3-pyvisa-py
   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0 orca espeak-ng
   gnome-menus lxmenu-data libgarcon-common"
 

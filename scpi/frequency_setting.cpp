@@ -1,0 +1,81 @@
+#include "scpi/frequency_setting.h"
+
+#include <cstdio>
+
+#include "plan/frequency_entry.h"
+#include "plan/frequency_plan.h"
+
+namespace vortak::scpi {
+
+namespace {
+
+constexpr long long gridLowestHz = 2'000'000;
+constexpr long long gridHighestHz = 120'000'000;
+
+// The VCO: 2 x Fref x (VDW + 8) / (RDW + 2).
+Ratio vcoHz(const ProgrammingWord& word, long long referenceHz)
+{
+    const DividerWords words = dividerWordsOf(word);
+    return {2 * referenceHz * (words.VDW + 8), words.RDW + 2};
+}
+
+} // namespace
+
+FrequencyLimits frequencyLimits(bool precise, long long referenceHz)
+{
+    if (!precise)
+        return {gridLowestHz, gridHighestHz};
+    const ReachableRange range = reachableRange(referenceHz);
+    return {range.lowestHz, range.highestHz};
+}
+
+std::optional<ProgrammingWord> wordFor(bool precise, long long hertz, long long referenceHz)
+{
+    const FrequencyLimits limits = frequencyLimits(precise, referenceHz);
+    if (hertz < limits.lowestHz || hertz > limits.highestHz)
+        return std::nullopt;
+    if (precise) {
+        const auto words = planPrecisely(hertz, referenceHz);
+        return words ? std::optional(makeWord(*words)) : std::nullopt;
+    }
+    const int kHz = frequencyAtPosition(sliderPositionFor(static_cast<double>(hertz) / 1000));
+    const auto plan = planFrequency(kHz);
+    return plan ? std::optional(makeWord(*plan)) : std::nullopt;
+}
+
+Ratio chipHz(const ProgrammingWord& word, long long referenceHz)
+{
+    return clk2Hz(referenceHz, dividerWordsOf(word));
+}
+
+bool vcoInsideRange(const ProgrammingWord& word, long long referenceHz)
+{
+    const Ratio vco = vcoHz(word, referenceHz);
+    return vco.numerator >= lowestVcoHz * vco.denominator &&
+           vco.numerator <= highestVcoHz * vco.denominator;
+}
+
+std::string vcoText(const ProgrammingWord& word, long long referenceHz)
+{
+    const Ratio vco = vcoHz(word, referenceHz);
+    const Ratio kHz{vco.numerator, vco.denominator * 1000};
+    return hertzText(kHz) + " kHz";
+}
+
+std::string hertzText(const Ratio& hertz)
+{
+    const long long milli =
+        (hertz.numerator * 1000 * 2 + hertz.denominator) / (2 * hertz.denominator);
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld.%03lld", milli / 1000, milli % 1000);
+    return text;
+}
+
+std::string secondsText(long long milliseconds)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld.%03lld", milliseconds / 1000, milliseconds % 1000);
+    return text;
+}
+
+} // namespace vortak::scpi

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "plan/programming_word.h"
+#include "scpi/command_table.h"
+#include "scpi/message_parser.h"
+#include "scpi/session.h"
+
+// The board as an instrument: the settings every client shares, and what
+// each command does with them. Pure: a command that needs the board asks for
+// a frame, and is told afterwards how the frame went.
+namespace vortak::scpi {
+
+enum class FrameKind { Apply, Store };
+
+struct FrameRequest {
+    FrameKind kind;
+    ProgrammingWord word;
+    bool sweepStep = false; // a step of the running sweep
+};
+
+enum class FrameOutcome {
+    Whole,   // every byte went out
+    Stalled, // the line did not take the frame; what it owes goes before the next
+    Lost,    // the port went away, or none is open
+};
+
+// What a unit asks of the server once it has run.
+struct Reply {
+    std::optional<std::string> response; // a query's answer
+    std::optional<FrameRequest> frame;   // to send, then frameDone
+    bool waitForSweep = false;           // hold the client until no sweep runs
+    bool reopen = false;                 // open the port again if none is open, then reopened
+};
+
+// The settings *RST gives.
+struct Settings {
+    bool precise = true;
+    long long referenceHz = 20'000'000;
+    long long startHz = 10'000'000;
+    long long stopHz = 20'000'000;
+    long long stepHz = 1'000'000;
+    long long dwellMs = 10;
+    bool sweepMode = false;
+};
+
+class Instrument {
+public:
+    // `identity` is the *IDN? answer; `port` the device in use.
+    Instrument(std::string identity, std::string port, long long referenceHz);
+
+    Reply execute(Session& session, const ProgramUnit& unit);
+
+    // How the frame a reply asked for went.
+    void frameDone(Session& session, const FrameRequest& frame, FrameOutcome outcome);
+    // How the reopening a reply asked for went; the problem says why it failed.
+    void reopened(Session& session, bool open, const std::string& problem);
+    // The port was found gone (or back) between frames.
+    void boardPresent(bool present) { lost = !present; }
+
+    bool sweeping() const { return sweep.has_value(); }
+    // The frame of the sweep's next step; only while sweeping.
+    FrameRequest sweepStep() const;
+    std::chrono::milliseconds dwell() const { return std::chrono::milliseconds(settings.dwellMs); }
+
+    int questionableCondition() const;
+    int operationCondition() const { return sweeping() ? condition::sweeping : 0; }
+
+private:
+    struct Sweep {
+        long long next;  // index of the next step
+        long long count; // steps from STARt to STOP
+    };
+
+    Reply run(Session& session, const CommandForm& form, const ProgramUnit& unit);
+    Reply runCommon(Session& session, const CommandForm& form, const ProgramUnit& unit);
+    Reply runSystem(Session& session, const CommandForm& form, const ProgramUnit& unit);
+    Reply runStatus(Session& session, const CommandForm& form, const ProgramUnit& unit);
+    Reply runFrequency(Session& session, const CommandForm& form, const ProgramUnit& unit);
+    Reply runSweep(Session& session, const CommandForm& form, const ProgramUnit& unit);
+
+    Reply setFrequency(Session& session, const std::string& text);
+    Reply queryFrequency(Session& session, const ProgramUnit& unit) const;
+    Reply initiate(Session& session);
+    Reply save(Session& session, const std::string& text);
+
+    std::string identity;
+    std::string port;
+    Settings defaults;
+    Settings settings;
+    std::optional<ProgrammingWord> chipWord; // the last word the board took whole
+    std::optional<Sweep> sweep;
+    bool lost = false;
+    bool stalled = false;
+};
+
+} // namespace vortak::scpi

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTimer>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "scpi/instrument.h"
+#include "scpi/server/board_port.h"
+#include "scpi/server/client.h"
+
+// The instrument on a TCP socket. Clients take turns one unit at a time, in
+// the order their messages came; a unit that sends a frame holds every turn
+// until the frame is done, so frames never interleave. Only finished
+// messages run: a client gone mid-line leaves nothing of that line behind.
+namespace vortak::scpi {
+
+inline constexpr int mostClients = 256;
+
+class ScpiServer : public QObject {
+    Q_OBJECT
+public:
+    ScpiServer(Instrument& instrument, BoardPort& board, QObject* parent = nullptr);
+
+    // False, with the reason, when the address cannot be listened on.
+    bool listen(const QHostAddress& address, quint16 port, QString& problem);
+    quint16 port() const { return server.serverPort(); }
+
+private:
+    using ClientId = quint64;
+    static constexpr ClientId sweepTurn = 0;
+
+    void accept();
+    void readInput(ClientId id);
+    void dropped(ClientId id);
+    void queueTurn(ClientId id);
+    void pump();
+    void runUnit(ClientId id);
+    void runSweepStep();
+    void continueWith(ClientId id);
+    void endMessage(Client& client);
+    void write(Client& client, const std::string& answer);
+    void latchEveryone();
+    void releaseSweepWaiters();
+    void forgetIfDone(ClientId id);
+    Client* find(ClientId id);
+    Session& sessionOf(ClientId id);
+
+    Instrument& instrument;
+    BoardPort& board;
+    QTcpServer server;
+    QTimer portWatch;
+    std::map<ClientId, std::unique_ptr<Client>> clients;
+    std::deque<ClientId> turns;
+    ClientId nextId = 1;
+    ClientId sweepOwner = 0;
+    int sweepGeneration = 0;
+    bool sweepTurnPending = false;
+    bool framing = false; // a frame is on its way
+    bool pumping = false;
+    Session nobody; // errors meant for a client that has gone
+};
+
+} // namespace vortak::scpi

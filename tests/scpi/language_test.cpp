@@ -1,0 +1,234 @@
+// The instrument's language as a lab script meets it: forms of headers,
+// numbers and suffixes, the error each mistake gives, and the frames sent.
+#include <gtest/gtest.h>
+
+#include "scpi/line_splitter.h"
+#include "tests/scpi/instrument_runner.h"
+
+namespace vortak::scpi {
+namespace {
+
+Instrument freshInstrument()
+{
+    return Instrument("Vortak,vortak-scpi,/dev/ttyUSB0,0", "/dev/ttyUSB0", 20'000'000);
+}
+
+struct Case {
+    const char* name;
+    std::string message;
+    const char* answers;
+    std::vector<int> errors;
+    std::vector<std::string> frames;
+};
+
+void PrintTo(const Case& row, std::ostream* out) { *out << row.name; }
+
+class Messages : public testing::TestWithParam<Case> {};
+
+TEST_P(Messages, GiveTheirAnswersErrorsAndFrames)
+{
+    const Case& row = GetParam();
+    Instrument instrument = freshInstrument();
+    Session session;
+    const Ran ran = runMessage(instrument, session, row.message);
+    EXPECT_EQ(ran.answers, row.answers);
+    EXPECT_EQ(drainErrors(session), row.errors);
+    EXPECT_EQ(ran.frames, row.frames);
+}
+
+// 8000 kHz: the precise plan takes the lowest RDW, the window's grid its own pair.
+const std::vector<std::string> a8000 = {"A 56 2 1"};
+const std::vector<std::string> grid8000 = {"A 56 6 3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Messages,
+    testing::Values(
+        Case{"identity", "*IDN?", "Vortak,vortak-scpi,/dev/ttyUSB0,0", {}, {}},
+        Case{"long_form_with_every_optional_node", ":SOURce:FREQuency:CW 8000000", "", {}, a8000},
+        Case{"short_form", "FREQ 8000000", "", {}, a8000},
+        Case{"lower_case", "freq:cw 8mhz", "", {}, a8000},
+        Case{"mixed_case_long_form", "Source:Frequency 8000 khz", "", {}, a8000},
+        Case{"nr2_with_suffix_without_blank", "FREQ 8.000MHZ", "", {}, a8000},
+        Case{"nr3", "FREQ 8.0E+06", "", {}, a8000},
+        Case{"nr3_in_mhz", "FREQ 0.8e1 MHz", "", {}, a8000},
+        Case{"query_gives_what_the_chip_makes", "FREQ 8MHZ;FREQ?", "8000000.000", {}, a8000},
+        Case{"query_before_any_frame_is_not_a_number", "FREQ?", "9.91E+37", {}, {}},
+        Case{"queries_answered_in_order", "*OPC?;FREQ:MODE?;FREQ:RES?", "1;CW;PREC", {}, {}},
+        Case{"relative_header_below_the_path",
+             "FREQ:STAR 3MHZ;STOP 4MHZ;:FREQ:STOP?",
+             "4000000",
+             {},
+             {}},
+        Case{"leading_colon_reads_from_the_root", "FREQ:STAR 3MHZ;:FREQ:STAR?", "3000000", {}, {}},
+        Case{"minimum_and_maximum_of_the_reference",
+             "ROSC:EXT:FREQ MIN;ROSC:EXT:FREQ?;"
+             ":ROSC:EXT:FREQ MAX;:ROSC:EXT:FREQ?",
+             "5000000;27000000",
+             {},
+             {}},
+        Case{"trailing_semicolon", "*OPC?;", "1", {}, {}},
+        Case{"grid_plan_by_command",
+             "FREQ:RES GRID;:FREQ 8010 KHZ;FREQ?",
+             "8000000.000",
+             {},
+             grid8000},
+        Case{"undefined_header", "FREQX 1;*OPC?", "1", {-113}, {}},
+        Case{"set_of_a_query_only_header", "*IDN", "", {-113}, {}},
+        Case{"query_of_a_set_only_header", "*RST?", "", {-113}, {}},
+        Case{"syntax_error_drops_the_rest", "FREQ,1;*OPC?", "", {-102}, {}},
+        Case{"empty_parameter", "FREQ 1,,2", "", {-102}, {}},
+        Case{"missing_parameter", "FREQ", "", {-109}, {}},
+        Case{"parameter_not_allowed", "FREQ 8MHZ,9MHZ", "", {-108}, {}},
+        Case{"parameter_on_a_plain_query", "*IDN? 1", "", {-108}, {}},
+        Case{"invalid_suffix", "FREQ 8 MV", "", {-131}, {}},
+        Case{"suffix_where_none_is_taken", "*ESE 1 HZ", "", {-138}, {}},
+        Case{"not_a_number", "FREQ lots", "", {-104}, {}},
+        Case{"invalid_character_data", "FREQ:MODE SIDEWAYS", "", {-141}, {}},
+        Case{"below_the_reachable_range", "FREQ 1 HZ", "", {-222}, {}},
+        Case{"grid_above_120_mhz", "FREQ:RES GRID;:FREQ 121MHZ", "", {-222}, {}},
+        Case{"reference_outside_5_to_27_mhz", "ROSC:EXT:FREQ 28MHZ", "", {-222}, {}},
+        Case{"mnemonic_too_long", "FREQUENCYFREQUENCY 1", "", {-112}, {}},
+        Case{"non_ascii_byte", "FREQ 8\xc2\xb5HZ", "", {-101}, {}},
+        Case{"nul_byte", std::string("FREQ 8\0MHZ", 10), "", {-101}, {}},
+        Case{"store_needs_a_frequency_first", "*SAV 0", "", {-221}, {}},
+        Case{"store_slot_other_than_0", "FREQ 8MHZ;*SAV 1", "", {-222}, a8000},
+        Case{"store_sends_the_word_the_chip_has",
+             "FREQ 8MHZ;*SAV 0",
+             "",
+             {},
+             {"A 56 2 1", "B 56 2 1"}},
+        Case{"init_in_cw_mode", "INIT", "", {-221}, {}},
+        Case{"vco_below_55_mhz_is_a_warning_and_the_frame_goes",
+             "FREQ:RES GRID;:FREQ 2MHZ",
+             "",
+             {100},
+             {"A 56 5 16"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Errors, QueueOverflowReplacesTheNewestAndKeepsTheOldest)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    std::string message;
+    for (int i = 0; i < 20; ++i)
+        message += "FREQ;";
+    for (int i = 0; i < 20; ++i)
+        runMessage(instrument, session, "FREQ");
+    std::vector<int> expected(ErrorQueue::capacity - 1, -109);
+    expected.push_back(-350);
+    EXPECT_EQ(drainErrors(session), expected);
+    EXPECT_EQ(runMessage(instrument, session, "SYST:ERR?").answers, "0,\"No error\"");
+}
+
+TEST(Errors, ReadBackWithTheStandardWording)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    runMessage(instrument, session, "FREQX;FREQ 1 GHZ");
+    EXPECT_EQ(runMessage(instrument, session, "SYST:ERR?;SYST:ERR:NEXT?;*ESR?").answers,
+              "-113,\"Undefined header\";-131,\"Invalid suffix\";32");
+}
+
+TEST(Status, VcoOutsideItsRangeShowsInQuestionable)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    session.questionableEnable = 32;
+    runMessage(instrument, session, "FREQ:RES GRID;:FREQ 2MHZ");
+    session.latch(instrument.questionableCondition(), instrument.operationCondition());
+    EXPECT_EQ(
+        runMessage(instrument, session, "STAT:QUES:COND?;*STB?;STAT:QUES?;STAT:QUES?").answers,
+        "32;12;32;0");
+}
+
+TEST(Status, ALostBoardShowsAndStaysUntilReopened)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    runMessage(instrument, session, "FREQ 8MHZ", FrameOutcome::Lost);
+    EXPECT_EQ(drainErrors(session), std::vector<int>{200});
+    EXPECT_EQ(runMessage(instrument, session, "STAT:QUES:COND?;FREQ?").answers, "512;9.91E+37");
+    EXPECT_EQ(runMessage(instrument, session, "*RST;STAT:QUES:COND?").answers, "0");
+}
+
+TEST(Sweep, StepsFromStartToStopThenEnds)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    runMessage(instrument, session,
+               "FREQ:MODE SWE;STAR 8MHZ;STOP 8.05MHZ;STEP 20KHZ;:SWE:DWEL 5MS;:INIT");
+    EXPECT_TRUE(drainErrors(session).empty());
+    std::vector<std::string> frames;
+    while (instrument.sweeping()) {
+        const FrameRequest step = instrument.sweepStep();
+        frames.push_back(frameText(step));
+        instrument.frameDone(session, step, FrameOutcome::Whole);
+    }
+    EXPECT_EQ(frames.size(), 3u); // 8000, 8020 and 8040 kHz: 8060 would pass STOP
+    EXPECT_EQ(frames.front(), "A 56 2 1");
+    EXPECT_EQ(runMessage(instrument, session, "SWE:DWEL?;FREQ?").answers, "0.005;8040000.000");
+}
+
+TEST(Sweep, SettingsCannotChangeWhileItRunsAndAbortEndsIt)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    runMessage(instrument, session, "FREQ:MODE SWE;:INIT");
+    EXPECT_EQ(runMessage(instrument, session, "FREQ 8MHZ;INIT;STAT:OPER:COND?").answers, "8");
+    EXPECT_EQ(drainErrors(session), (std::vector<int>{-221, -213}));
+    runMessage(instrument, session, "ABOR");
+    EXPECT_FALSE(instrument.sweeping());
+}
+
+TEST(Sweep, ABoardLostMidSweepEndsIt)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    runMessage(instrument, session, "FREQ:MODE SWE;:INIT");
+    instrument.frameDone(session, instrument.sweepStep(), FrameOutcome::Lost);
+    EXPECT_FALSE(instrument.sweeping());
+    EXPECT_EQ(drainErrors(session), std::vector<int>{200});
+}
+
+struct Split {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> messages; // "!" for one dropped as too long
+    bool midMessage;
+};
+
+void PrintTo(const Split& row, std::ostream* out) { *out << row.name; }
+
+class Splitting : public testing::TestWithParam<Split> {};
+
+TEST_P(Splitting, CutsMessagesAtNewlines)
+{
+    const Split& row = GetParam();
+    LineSplitter splitter(16);
+    std::vector<std::string> messages;
+    std::string_view rest = row.bytes;
+    while (!rest.empty()) {
+        rest.remove_prefix(splitter.feed(rest));
+        if (auto message = splitter.take())
+            messages.push_back(message->tooLong ? "!" : message->text);
+    }
+    EXPECT_EQ(messages, row.messages);
+    EXPECT_EQ(splitter.midMessage(), row.midMessage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Splitting,
+    testing::Values(
+        Split{"newline", "*IDN?\nFREQ?\n", {"*IDN?", "FREQ?"}, false},
+        Split{"carriage_return_and_newline", "*IDN?\r\n", {"*IDN?"}, false},
+        Split{"unterminated_line_is_held", "FREQ 8MHZ", {}, true},
+        Split{"exactly_the_limit", std::string(16, 'x') + "\n", {std::string(16, 'x')}, false},
+        Split{"past_the_limit_is_dropped_whole",
+              std::string(17, 'x') + "\n*IDN?\n",
+              {"!", "*IDN?"},
+              false},
+        Split{"long_line_still_coming", std::string(40, 'x'), {}, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace vortak::scpi

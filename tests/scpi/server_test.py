@@ -1,0 +1,224 @@
+#!/usr/bin/python3
+"""vortak-scpi as a lab meets it, against the board simulator in both of
+its readings: PyVISA over pyvisa-py, plain sockets, several clients, and a
+table of hostile input. The simulator checks every frame.
+    server_test.py BUILD_DIR [TEST_NAME...]"""
+
+import errno
+import os
+import socket
+import sys
+import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tools", "lib"))
+from scpi_bench import Bench, wait_for  # noqa: E402
+
+BUILD = sys.argv[1]
+TESTS = []
+
+
+def test(function):
+    TESTS.append(function)
+    return function
+
+
+def khz(hertz_text):
+    return "%.3f" % (float(hertz_text) / 1000)
+
+
+def expect(actual, wanted, what):
+    if actual != wanted:
+        raise AssertionError("%s: %r, wanted %r" % (what, actual, wanted))
+
+
+def lab_script(strict):
+    import pyvisa
+    frequencies = [3.1 + 5.0 * i for i in range(20)]  # MHz, 3.1 to 98.1
+    readback = []
+    with Bench(BUILD, strict) as bench:
+        rm = pyvisa.ResourceManager("@py")
+        inst = rm.open_resource("TCPIP::127.0.0.1::%d::SOCKET" % bench.port,
+                                read_termination="\n", write_termination="\n", timeout=20000)
+        expect(inst.query("*IDN?").split(",")[:2], ["Vortak", "vortak-scpi"], "*IDN?")
+        inst.write("*CLS")
+        for f in frequencies:
+            inst.write("FREQ %.1f MHz" % f)
+            readback.append(inst.query("FREQ?"))
+        for f, back in zip(frequencies, readback):
+            if abs(float(back) - f * 1e6) > f * 1e6 * 1e-3:
+                raise AssertionError("FREQ? %s is far from %.1f MHz" % (back, f))
+        inst.write("FREQ %.1f MHz" % frequencies[7])
+        stored = inst.query("FREQ?")
+        inst.write("*SAV 0")
+        expect(inst.query("*OPC?"), "1", "*OPC? after *SAV 0")
+        expect(inst.query("SYST:ERR?"), '0,"No error"', "the error queue")
+        inst.close()
+        rm.close()
+        frames = bench.wait_frames(22)
+        expect(len(frames), 22, "frames at the board")
+        expect([kind for kind, _, _ in frames], ["apply"] * 21 + ["store"], "frame kinds")
+        expect([clk2 for _, _, clk2 in frames[:20]], [khz(r) for r in readback],
+               "CLK2 the board was set to, against FREQ?")
+        expect(frames[21][1][1:], frames[20][1][1:], "the stored word")
+        expect(khz(stored), frames[20][2], "the word stored")
+        expect(bench.strays(), [], "stray bytes at the board")
+
+
+@test
+def pyvisa_lab_script_with_the_time_out_firmware():
+    lab_script(strict=False)
+
+
+@test
+def pyvisa_lab_script_with_a_plain_firmware():
+    lab_script(strict=True)
+
+
+@test
+def plain_socket_identity_set_query_and_errors():
+    with Bench(BUILD) as bench:
+        c = bench.connect()
+        expect(c.query("*IDN?"), "Vortak,vortak-scpi,%s,%s" % (bench.device, VERSION), "*IDN?")
+        expect(c.query("SYST:COMM:SER:PORT?"), '"%s"' % bench.device, "port")
+        expect(c.query(":SOUR:FREQ:CW 8 MHZ;*OPC?;FREQ?"), "1;8000000.000", "set and query")
+        c.send("FREQ 1000 MHZ;FREQX")
+        expect(c.query("SYST:ERR?;SYST:ERR?;SYST:ERR?"),
+               '-222,"Data out of range";-113,"Undefined header";0,"No error"', "errors")
+        c.send(b"FREQ:RES GRID\r\n")
+        expect(c.query("FREQ 2 MHZ;SYST:ERR?;STAT:QUES:COND?"),
+               '100,"VCO outside 55 to 400 MHz;VCO at 40000.000 kHz; the frame is sent";32',
+               "VCO warning")
+        expect([b for _, b, _ in bench.wait_frames(2)], [(65, 56, 2, 1), (65, 56, 5, 16)],
+               "frames")
+
+
+@test
+def sweep_and_store():
+    with Bench(BUILD) as bench:
+        c = bench.connect()
+        c.send("FREQ:MODE SWE;STAR 10 MHZ;STOP 10.5 MHZ;STEP 100 KHZ;:SWE:DWEL 5 MS")
+        expect(c.query("INIT;*OPC?;STAT:OPER:COND?;FREQ?"), "1;0;10500000.000", "sweep")
+        expect(c.query("*SAV 0;*OPC?;SYST:ERR?"), '1;0,"No error"', "store")
+        frames = bench.wait_frames(7)
+        expect([clk2 for _, _, clk2 in frames[:6]],
+               ["%.3f" % (10000 + 100 * i) for i in range(6)], "the sweep's steps")
+        expect(frames[6][0], "store", "the last frame")
+
+
+@test
+def board_unplugged_mid_sweep():
+    with Bench(BUILD) as bench:
+        c = bench.connect()
+        c.send("FREQ:MODE SWE;STAR 10 MHZ;STOP 20 MHZ;STEP 10 KHZ;:SWE:DWEL 20 MS;:INIT")
+        bench.wait_frames(3)
+        bench.unplug()
+        expect(c.query("*OPC?;STAT:OPER:COND?"), "1;0", "the sweep ends")
+        errors = c.query("SYST:ERR?")
+        expect(errors.split(",")[0], "200", "the board lost: " + errors)
+        expect(c.query("STAT:QUES:COND?"), "512", "the lost bit")
+        expect(c.query("FREQ 8MHZ;SYST:ERR?").split(",")[0], "200", "a set with no board")
+        expect(c.query("*RST;SYST:ERR?").split(",")[0], "202", "reopening fails, said")
+
+
+@test
+def clients_take_turns_and_frames_never_interleave():
+    with Bench(BUILD, strict=True) as bench:
+        a, b = bench.connect(), bench.connect()
+        a.send(";".join("FREQ %d KHZ" % (10000 + 100 * i) for i in range(10)) + ";*OPC?")
+        b.send(";".join("FREQ %d KHZ" % (20000 + 100 * i) for i in range(10)) + ";*OPC?")
+        expect((a.line(), b.line()), ("1", "1"), "both done")
+        frames = bench.wait_frames(20)
+        expect(sorted(float(clk2) for _, _, clk2 in frames),
+               sorted([10000.0 + 100 * i for i in range(10)] + [20000.0 + 100 * i for i in range(10)]),
+               "every frame whole and as asked")
+        expect(bench.strays(), [], "stray bytes")
+
+
+def witness_answers(bench):
+    w = bench.connect(timeout=10)
+    expect(w.query("*IDN?").split(",")[0], "Vortak", "another client's answer")
+    w.close()
+
+
+def send_until_full(sock, data):
+    sock.setblocking(False)
+    sent = 0
+    try:
+        while sent < 64 * 1024 * 1024:
+            sent += sock.send(data)
+    except OSError as e:
+        if e.errno not in (errno.EAGAIN, errno.EWOULDBLOCK):
+            raise
+    sock.setblocking(True)
+    return sent
+
+
+HOSTILE = {
+    "line_of_1_mib": lambda c, b: (c.send(b"FREQ 8MHZ;" * 104858 + b"\n"),
+                                   expect(c.query("SYST:ERR?").split(",")[0], "-223",
+                                          "too much data")),
+    "bytes_not_ascii": lambda c, b: (c.send(b"FREQ 8\xb5MHZ\n"),
+                                     expect(c.query("SYST:ERR?").split(",")[0], "-101", "-101")),
+    "nul_bytes": lambda c, b: (c.send(b"FREQ\x00 8MHZ\n\x00\x00\n"),
+                               expect(c.query("SYST:ERR?;SYST:ERR?").split(",")[0], "-101",
+                                      "-101")),
+    "unterminated_line_held_open": lambda c, b: (c.send(b"FREQ 8MHZ"), witness_answers(b)),
+    "ten_thousand_commands_in_one_line": lambda c, b: (
+        c.send(b"*OPC?;" * 10000 + b"\n"), witness_answers(b),
+        expect(c.line(), ";".join(["1"] * 10000), "10000 answers")),
+    "two_hundred_connections": lambda c, b: [
+        expect(x.query("*IDN?").split(",")[0], "Vortak", "each of 200")
+        for x in [b.connect() for _ in range(200)]],
+    "client_that_reads_nothing": lambda c, b: (send_until_full(c.sock, b"*IDN?;FREQ?\n" * 1000),
+                                               witness_answers(b)),
+    "disconnect_between_freq_and_its_terminator": lambda c, b: (
+        c.send(b"FREQ 8MHZ"), c.close(), witness_answers(b)),
+}
+
+
+@test
+def hostile_input_reaches_nothing_and_others_are_answered():
+    with Bench(BUILD) as bench:
+        for name, hostile in HOSTILE.items():
+            c = bench.connect()
+            try:
+                hostile(c, bench)
+            except AssertionError as e:
+                raise AssertionError(name + ": " + str(e))
+            witness_answers(bench)
+            memory = bench.memory_kib()
+            if memory > 96 * 1024:
+                raise AssertionError("%s: the server holds %d KiB" % (name, memory))
+            print("  %s: answered, %d KiB" % (name, memory))
+        witness_answers(bench)
+        expect(bench.frames(), [], "frames no complete command asked for")
+        w = bench.connect()
+        expect(w.query("FREQ 8MHZ;*OPC?"), "1", "a set afterwards")
+        expect(len(bench.wait_frames(1)), 1, "the one frame asked for")
+
+
+VERSION = ""
+
+
+def main():
+    global VERSION
+    import subprocess
+    VERSION = subprocess.run([BUILD + "/scpi/server/vortak-scpi", "--version"],
+                             capture_output=True, text=True).stdout.split()[-1]
+    wanted = sys.argv[2:]
+    failed = 0
+    for function in TESTS:
+        if wanted and function.__name__ not in wanted:
+            continue
+        try:
+            function()
+            print("ok   " + function.__name__)
+        except Exception:
+            failed += 1
+            print("FAIL " + function.__name__)
+            traceback.print_exc()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,137 @@
+"""The board simulator and vortak-scpi on it, as a lab bench for tests and
+benchmarks: the simulator on a pseudo-terminal, the server on a free port of
+the loopback address, plain socket clients, and the frames the board saw."""
+
+import os
+import re
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+
+FRAME = re.compile(r"^(apply|store) (\d+) (\d+) (\d+) (\d+): .*CLK2 ([0-9.]+) kHz")
+
+
+def wait_for(condition, what, seconds=20):
+    """Waits for condition() to hold; fails loudly, naming what never came."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("never came: " + what)
+        time.sleep(0.01)
+
+
+class Bench:
+    def __init__(self, build, strict=False, extra=()):
+        self.work = tempfile.mkdtemp(prefix="vortak-scpi-")
+        path_file = os.path.join(self.work, "path")
+        self.log_path = os.path.join(self.work, "board.log")
+        reading = ["--strict"] if strict else []
+        with open(self.log_path, "w") as log:
+            self.sim = subprocess.Popen(
+                [build + "/tools/simulator/vortak-sim", *reading, "--path-file", path_file],
+                stdout=log, stderr=subprocess.STDOUT)
+        wait_for(lambda: os.path.exists(path_file), "the simulator's device")
+        with open(path_file) as f:
+            self.device = f.read().strip()
+        noted = os.environ.get("VORTAK_SUITE_DEVICES")  # the suite checks it leaves no lock
+        if noted:
+            with open(noted, "a") as devices:
+                devices.write(self.device + "\n")
+        self.server = subprocess.Popen(
+            [build + "/scpi/server/vortak-scpi", "--port", self.device,
+             "--listen", "127.0.0.1:0", *extra],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        banner = self.server.stdout.readline()
+        found = re.search(r"listening on 127\.0\.0\.1:(\d+) for ", banner)
+        if not found:
+            self.close()
+            raise AssertionError("the server did not start: " + banner)
+        self.port = int(found.group(1))
+
+    def connect(self, timeout=20):
+        return Client(self.port, timeout)
+
+    def board_lines(self):
+        with open(self.log_path, errors="replace") as log:
+            return [line.rstrip("\n") for line in log][1:]  # after the banner
+
+    def frames(self):
+        """Each frame the board acted on: (kind, bytes, CLK2 in kHz as printed)."""
+        found = []
+        for line in self.board_lines():
+            m = FRAME.match(line)
+            if m:
+                found.append((m.group(1), tuple(int(m.group(i)) for i in range(2, 6)),
+                              m.group(6)))
+        return found
+
+    def wait_frames(self, count):
+        wait_for(lambda: len(self.frames()) >= count, "%d frames at the board" % count)
+        return self.frames()
+
+    def strays(self):
+        return [line for line in self.board_lines() if not FRAME.match(line)
+                and not line.startswith("vortak-sim: ") ]
+
+    def memory_kib(self):
+        with open("/proc/%d/status" % self.server.pid) as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    def unplug(self):
+        self.sim.kill()
+        self.sim.wait()
+
+    def close(self):
+        for process in (self.server, self.sim):
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        if self.server.stdout:
+            self.server.stdout.close()
+        if self.server.stderr:
+            self.server.stderr.close()
+        for name in os.listdir(self.work):
+            os.remove(os.path.join(self.work, name))
+        os.rmdir(self.work)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+
+class Client:
+    """A plain socket client: writes messages, reads answer lines."""
+
+    def __init__(self, port, timeout=20):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
+        self.buffer = b""
+
+    def send(self, data):
+        self.sock.sendall(data if isinstance(data, bytes) else data.encode() + b"\n")
+
+    def line(self):
+        while b"\n" not in self.buffer:
+            chunk = self.sock.recv(65536)
+            if not chunk:
+                raise AssertionError("the server closed the connection")
+            self.buffer += chunk
+        line, self.buffer = self.buffer.split(b"\n", 1)
+        return line.decode("ascii")
+
+    def query(self, message):
+        self.send(message)
+        return self.line()
+
+    def close(self):
+        self.sock.close()
