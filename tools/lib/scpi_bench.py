@@ -23,7 +23,7 @@ def wait_for(condition, what, seconds=20):
 
 
 class Bench:
-    def __init__(self, build, strict=False, extra=()):
+    def __init__(self, build, strict=False, extra=(), serve=True):
         self.work = tempfile.mkdtemp(prefix="vortak-scpi-")
         path_file = os.path.join(self.work, "path")
         self.log_path = os.path.join(self.work, "board.log")
@@ -39,6 +39,9 @@ class Bench:
         if noted:
             with open(noted, "a") as devices:
                 devices.write(self.device + "\n")
+        self.server = None
+        if not serve:
+            return
         self.server = subprocess.Popen(
             [build + "/scpi/server/vortak-scpi", "--port", self.device,
              "--listen", "127.0.0.1:0", *extra],
@@ -88,16 +91,15 @@ class Bench:
 
     def close(self):
         for process in (self.server, self.sim):
-            if process.poll() is None:
+            if process and process.poll() is None:
                 process.send_signal(signal.SIGTERM)
                 try:
                     process.wait(10)
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-        if self.server.stdout:
+        if self.server:
             self.server.stdout.close()
-        if self.server.stderr:
             self.server.stderr.close()
         for name in os.listdir(self.work):
             os.remove(os.path.join(self.work, name))
