@@ -27,6 +27,14 @@ ScpiServer::ScpiServer(Instrument& instrument, BoardPort& board, QObject* parent
     portWatch.start(portWatchMs);
 }
 
+// The sockets go with the listening server, after the clients: none may
+// report its end to a server half gone.
+ScpiServer::~ScpiServer()
+{
+    for (const auto& [id, client] : clients)
+        client->socket->disconnect(this);
+}
+
 bool ScpiServer::listen(const QHostAddress& address, quint16 port, QString& problem)
 {
     if (server.listen(address, port))

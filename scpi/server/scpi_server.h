@@ -24,6 +24,7 @@ class ScpiServer : public QObject {
     Q_OBJECT
 public:
     ScpiServer(Instrument& instrument, BoardPort& board, QObject* parent = nullptr);
+    ~ScpiServer() override;
 
     // False, with the reason, when the address cannot be listened on.
     bool listen(const QHostAddress& address, quint16 port, QString& problem);
