@@ -18,11 +18,10 @@ echo "lintian: no errors or warnings on $package"
     echo "not installing the package outside CI; tools/check-package.sh --install does" >&2
     exit 0
 }
-as_root=""
-[ "$(id -u)" -eq 0 ] || as_root="sudo"
+. tools/lib/as_root.sh
 export DEBIAN_FRONTEND=noninteractive
-$as_root apt-get install -y -qq "./$package" >/dev/null
-trap '$as_root apt-get remove -y -qq vortak >/dev/null' EXIT
+as_root apt-get install -y -qq "./$package" >/dev/null
+trap 'as_root apt-get remove -y -qq vortak >/dev/null' EXIT
 /usr/bin/vortak --version
 /usr/bin/vortak-cli --version
 /usr/bin/vortak-sim --help >/dev/null

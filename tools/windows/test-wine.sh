@@ -37,9 +37,16 @@ if [ -z "${VORTAK_PORTS_HIDDEN:-}" ]; then
         { cmake --preset default && cmake --build --preset default; } >/dev/null
     # Without the rights to make one (an unprivileged container, a chroot),
     # Wine would reach the real ports: the build is checked, the run is not.
-    if ! unshare --mount true 2>/dev/null; then
+    if ! refused=$(unshare --mount true 2>&1); then
+        if [ "$(id -u)" -ne 0 ]; then
+            why="it needs root"
+        elif ! mountpoint -q /; then
+            why="/ is not a mount point, as in a chroot"
+        else
+            why="the system refused it, as in an unprivileged container: ${refused#unshare: }"
+        fi
         echo "windows/test-wine.sh: built; the Wine run SKIPPED: no mount namespace can be" \
-            "made here to keep Wine off the machine's serial ports (it needs root)"
+            "made here to keep Wine off the machine's serial ports ($why)"
         exit 0
     fi
     VORTAK_PORTS_HIDDEN=1 VORTAK_WINE_STARTED=$started exec unshare --mount sh -c '
