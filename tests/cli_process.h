@@ -1,6 +1,8 @@
 #pragma once
 
 // vortak-cli and the board simulator run as a script runs them.
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
 
@@ -32,6 +34,15 @@ inline Finished run(const QString& program, const QStringList& arguments)
 }
 
 inline Finished cli(const QStringList& arguments) { return run(VORTAK_CLI, arguments); }
+
+// The objects of JSON Lines.
+inline std::vector<QJsonObject> jsonLines(const QString& out)
+{
+    std::vector<QJsonObject> objects;
+    for (const QString& line : out.split('\n', Qt::SkipEmptyParts))
+        objects.push_back(QJsonDocument::fromJson(line.toUtf8()).object());
+    return objects;
+}
 
 // The simulator's device, as an argument of vortak-cli.
 inline QString deviceOf(const SimulatedBoard& board)

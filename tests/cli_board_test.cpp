@@ -1,0 +1,206 @@
+// vortak-cli on the board: set and sweep against the board simulator and
+// pseudo-terminals, what each frame says the chip makes, and signals that
+// wait for the frame on the wire.
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <csignal>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "cli_process.h"
+#include "pseudo_terminal.h"
+
+namespace vortak {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(CommandLineBoard, SetsAPreciseWordAndWarnsOfAGridWordOutsideTheVcoRange)
+{
+    SimulatedBoard board;
+    const Finished precise = cli({"set", "--precise", "14318.18", "--port", deviceOf(board)});
+    EXPECT_EQ(precise.exitCode, 0) << precise.err.toStdString();
+    EXPECT_EQ(precise.out, "apply 65 58 27 137 (14318.18 kHz): output 14318.182 kHz, +0.127 ppm\n");
+    EXPECT_EQ(precise.err, "");
+    const Finished low = cli({"set", "2020", "--port", deviceOf(board)});
+    EXPECT_EQ(low.exitCode, 0);
+    EXPECT_EQ(low.out, "apply 65 56 22 178 (2020 kHz): output 2038.462 kHz, +9139.375 ppm\n");
+    EXPECT_TRUE(low.err.contains("vortak-cli: warning: the word for 2020 kHz runs the VCO at "
+                                 "40769.231 kHz, below 55 MHz"))
+        << low.err.toStdString();
+    const QStringList frames = boardLines(board, 2);
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_TRUE(frames[0].startsWith("apply 65 58 27 137: code 2 (divide by 8), VDW 55, RDW 9, "
+                                     "CLK2 14318.182 kHz"))
+        << frames[0].toStdString();
+    EXPECT_TRUE(frames[1].startsWith("apply 65 56 22 178:")) << frames[1].toStdString();
+}
+
+TEST(CommandLineBoard, SweepsOneFramePerStepWithTheDwellBetween)
+{
+    SimulatedBoard board;
+    QProcess sweeping;
+    sweeping.start(VORTAK_CLI,
+                   {"sweep", "10100", "10000", "20", "--port", deviceOf(board), "--dwell", "150"});
+    const auto frames = board.timedLines(6);
+    const Finished swept = finish(sweeping);
+    EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
+    EXPECT_EQ(swept.out, "apply 65 56 46 146 (10100 kHz): output 10100.000 kHz, +0.000 ppm\n"
+                         "apply 65 56 59 23 (10080 kHz): output 10080.000 kHz, +0.000 ppm\n"
+                         "apply 65 56 79 31 (10060 kHz): output 10060.606 kHz, +60.245 ppm\n"
+                         "apply 65 56 121 176 (10040 kHz): output 10040.000 kHz, +0.000 ppm\n"
+                         "apply 65 56 126 178 (10020 kHz): output 10038.462 kHz, +1842.469 ppm\n"
+                         "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
+    ASSERT_EQ(frames.size(), 6u);
+    const QStringList sent = swept.out.split('\n', Qt::SkipEmptyParts);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QString bytes = sent[int(i)].section(' ', 0, 4);
+        EXPECT_TRUE(QString::fromStdString(frames[i].first).startsWith(bytes + ":"))
+            << frames[i].first;
+        if (i > 0) { // read by the test a little after each frame arrives, never before
+            EXPECT_GE(frames[i].second - frames[i - 1].second, 150 - 10) << i;
+        }
+    }
+}
+
+struct SweepRow {
+    const char* shows;
+    QStringList plan;    // --precise and --ref with its value, or nothing for the grid
+    QStringList steps;   // FROM TO STEP
+    QStringList planned; // the requests the sweep sends, in order
+    QString end;         // standard error after the last frame
+};
+
+const SweepRow sweeps[] = {
+    {"on the grid, TO off the steps",
+     {},
+     {"10000", "10100", "40"},
+     {"10000", "10040", "10080"},
+     "vortak-cli: the sweep ended at 10080 kHz, the last whole step of 40 kHz before 10100 kHz\n"},
+    {"to the hertz from the default crystal",
+     {"--precise"},
+     {"24575.999", "24576.001", "0.001"},
+     {"24575.999", "24576", "24576.001"},
+     ""},
+    {"from another crystal, down",
+     {"--precise", "--ref", "10000"},
+     {"3000.002", "3000", "0.001"},
+     {"3000.002", "3000.001", "3000"},
+     ""},
+    {"from a 14.31818 MHz crystal, TO off the steps",
+     {"--precise", "--ref", "14318.18"},
+     {"3579.545", "3579.548", "0.002"},
+     {"3579.545", "3579.547"},
+     "vortak-cli: the sweep ended at 3579.547 kHz, the last whole step of 0.002 kHz before "
+     "3579.548 kHz\n"},
+};
+
+// Each frame of a sweep is the word plan gives for its step, from the
+// sweep's crystal, and says what the chip makes of it: one word sent for
+// several steps makes one output, with the error of each request.
+TEST(CommandLineBoard, SweepsStepByStepAndSaysWhatEachFrameMakes)
+{
+    for (const SweepRow& row : sweeps) {
+        SCOPED_TRACE(row.shows);
+        SimulatedBoard board;
+        const Finished swept = cli(QStringList{"sweep"} + row.plan + row.steps +
+                                   QStringList{"--port", deviceOf(board), "--dwell", "0"});
+        EXPECT_EQ(swept.exitCode, 0) << swept.err.toStdString();
+        EXPECT_EQ(swept.err, row.end);
+        const Finished planned = cli(QStringList{"plan", "--json"} + row.plan + row.planned);
+        QStringList expected;
+        for (const QJsonObject& plan : jsonLines(planned.out)) {
+            const QJsonArray word = plan["word"].toArray();
+            const double ppm = plan["error_ppm"].toDouble();
+            expected << QString("apply 65 %1 %2 %3 (%4 kHz): output %5 kHz, %6%7 ppm")
+                            .arg(word[0].toInt())
+                            .arg(word[1].toInt())
+                            .arg(word[2].toInt())
+                            .arg(row.planned[int(expected.size())])
+                            .arg(plan["output_khz"].toDouble(), 0, 'f', 3)
+                            .arg(ppm < 0 ? "" : "+")
+                            .arg(ppm, 0, 'f', 3);
+        }
+        EXPECT_EQ(swept.out.split('\n', Qt::SkipEmptyParts), expected);
+        EXPECT_EQ(boardLines(board, int(row.planned.size())).size(), row.planned.size());
+    }
+}
+
+struct SignalRow {
+    int signal;
+    int exitCode;
+};
+
+// Once the board has the frame's first byte the line stops, the signal
+// comes, and the line goes on before the 300 ms time-out: the board must get
+// the whole frame, and nothing after it.
+TEST(CommandLineSignals, WaitUntilTheFrameOnTheWireIsWhole)
+{
+    for (const auto& [signal, exitCode] :
+         {SignalRow{SIGINT, 130}, SignalRow{SIGTERM, 143}, SignalRow{SIGHUP, 129}}) {
+        SCOPED_TRACE(signal);
+        PseudoTerminal board;
+        fcntl(board.boardEnd(), F_SETFD, FD_CLOEXEC);
+        QProcess process;
+        process.start(VORTAK_CLI,
+                      {"set", "8000", "--port", QString::fromStdString(board.path), "--store"});
+        std::vector<int> arrived = board.received(1, 5s); // 65, and more on a busy machine
+        board.stallOutput(true);
+        ::kill(static_cast<pid_t>(process.processId()), signal);
+        std::this_thread::sleep_for(50ms);
+        board.stallOutput(false);
+        const Finished done = finish(process);
+        EXPECT_EQ(done.exitCode, exitCode) << done.err.toStdString();
+        EXPECT_EQ(
+            done.out,
+            "apply 65 56 6 3 (8000 kHz): output 8000.000 kHz, +0.000 ppm\n"); // and no store after
+                                                                              // the signal
+        EXPECT_TRUE(done.err.contains("vortak-cli: stopped by SIG")) << done.err.toStdString();
+        for (const int byte : board.received(4 - arrived.size() + 1, 200ms))
+            arrived.push_back(byte);
+        EXPECT_EQ(arrived, (std::vector<int>{65, 56, 6, 3}));
+        // The port and its lock are free again.
+        const Finished again = cli({"set", "8000", "--port", QString::fromStdString(board.path)});
+        EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    }
+}
+
+TEST(CommandLineSignals, StopASweepInItsDwellAtOnce)
+{
+    SimulatedBoard board;
+    QProcess process;
+    process.start(VORTAK_CLI,
+                  {"sweep", "10000", "12000", "20", "--port", deviceOf(board), "--dwell", "5000"});
+    ASSERT_EQ(boardLines(board, 1).size(), 1);
+    QElapsedTimer stopping;
+    stopping.start();
+    ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+    const Finished done = finish(process);
+    EXPECT_LT(stopping.elapsed(), 2000);
+    EXPECT_EQ(done.exitCode, 130) << done.err.toStdString();
+    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
+    EXPECT_EQ(boardLines(board, 1).size(), 0) << "no later frame, and no bytes of one";
+}
+
+TEST(CommandLineBoard, SweepSaysAPortLostInTheCommandLinesTerms)
+{
+    PseudoTerminal board;
+    fcntl(board.boardEnd(), F_SETFD, FD_CLOEXEC); // the board end is the test's alone
+    QProcess process;
+    process.start(VORTAK_CLI, {"sweep", "10000", "10100", "20", "--port",
+                               QString::fromStdString(board.path), "--dwell", "300"});
+    EXPECT_EQ(board.received(4, 5s).size(), 4u);
+    board.hangUp();
+    const Finished done = finish(process);
+    EXPECT_EQ(done.exitCode, 1);
+    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
+    EXPECT_TRUE(done.err.contains(
+        QRegularExpression("^vortak-cli: .*: lost \\(.*\\); nothing more is sent; run the command "
+                           "again once the board is back\n$")))
+        << done.err.toStdString();
+}
+
+} // namespace
+} // namespace vortak
