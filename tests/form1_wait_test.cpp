@@ -40,6 +40,8 @@ struct Row {
     const char* portLineHolds; // once the port thread is done
 };
 
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
 void moveTheSlider(Form1& window, const SimulatedBoard&) { window.HScroll1->setValue(500); }
 void openComxOnTheBoard(Form1& window, const SimulatedBoard& board)
 {
