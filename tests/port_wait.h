@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "ui/form1.h"
@@ -9,9 +10,15 @@ namespace vortak {
 
 // Waits until the window's port thread has answered all that was posted to
 // it, and the window has shown the answers.
-inline void waitForPort(const Form1& window)
+inline void waitForPort(Form1& window)
 {
-    if (!QTest::qWaitFor([&] { return !window.portBusy(); }, 20000))
+    if (!window.portBusy())
+        return;
+    QEventLoop answered;
+    QObject::connect(&window, &Form1::portIdle, &answered, &QEventLoop::quit);
+    QTimer::singleShot(20000, &answered, &QEventLoop::quit);
+    answered.exec();
+    if (window.portBusy())
         ADD_FAILURE() << "the port thread did not answer";
 }
 

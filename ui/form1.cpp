@@ -184,6 +184,8 @@ void Form1::connectPortReports()
         requestsDone = done;
         showPortStatus(report);
         confirmSent(report, done);
+        if (!portBusy())
+            emit portIdle();
     });
     connect(worker, &PortWorker::applied, this,
             [this](const ProgrammingWord& word) { Text3->setText(fromStd(bytesLine(word))); });

@@ -42,6 +42,11 @@ public:
     // True while something posted to the port's thread is not yet answered.
     bool portBusy() const { return requestsDone < requestsPosted; }
 
+signals:
+    // The port thread has answered all that was posted to it.
+    void portIdle();
+
+public:
     QScrollBar* HScroll1;
     QLabel* Label2;
     QLabel* Label4;
