@@ -1,11 +1,13 @@
 #!/bin/sh
-# What Orca says while a user sets 15020 kHz and the board is unplugged: runs
+# What Orca says while a user works the window with the keyboard only: runs
 # the window and Orca on a virtual display and accessibility bus, with COM1
 # on the board simulator, and prints each of Orca's utterances as its debug
 # output logs it (speech and braille off: there is no sound card to hear).
-# The user clicks into each box, types 15020 into the frequency box (through
-# AT-SPI: Orca under Xvfb holds the keyboard back), presses "set", steps the
-# slider, and unplugs the board.
+# The user hears the port opened at start, sets 15020 kHz by typing it,
+# steps the slider five times, presses "EEPROM", opens COM2 (which is not
+# there) and closes its box, opens the board by its device in the COMx box,
+# unplugs the board, and types "15 MHz". Each step waits a few seconds, as a
+# listening user would, for what it is told.
 #   tools/orca-transcript.sh [build dir]      (default build/default)
 set -eu
 build=$(cd "${1:-build/default}" && pwd)
@@ -40,31 +42,35 @@ program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
 sleep 1
 xdotool windowfocus --sync "$window"
-sleep 2
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1 && sleep 1.5; }
-click 76 116  # the frequency box
-click 100 156 # the settings line
-click 100 196 # the bytes line
-click 180 17  # the typed-frequency box
-/usr/bin/python3 - <<'PYTHON'
-import pyatspi
-for application in pyatspi.Registry.getDesktop(0):
-    if application is not None and application.name == "vortak":
-        found = pyatspi.findDescendant(
-            application, lambda o: o.name == "Frequency to set, kHz" and o.getRole() == pyatspi.ROLE_TEXT)
-        found.queryEditableText().setTextContents("15020")
-PYTHON
-sleep 1
-click 76 116  # away, and back into the box to hear it whole
-click 180 17
-click 260 16  # "set"
-click 436 52  # the slider's right arrow: one step up
+sleep 6 # the window, the slider and the port opened at start
+keys() { xdotool key --delay 150 "$@" && sleep 4; }
+typed() { xdotool type --delay 80 "$1" && sleep 1; }
+keys Tab Tab Tab Tab # to the typed-frequency box
+keys ctrl+a
+typed 15020
+keys Return
+keys shift+Tab shift+Tab shift+Tab shift+Tab # back to the slider
+for _ in 1 2 3 4 5; do keys Right; done
+keys Tab Tab Tab Tab Tab Tab # to "EEPROM"
+keys space
+keys Tab Tab # past the COMx box to COMx
+keys Left Left Left # to COM2, opening none on the way
+keys space # COM2 is not there: its box
+keys Return # closes it
+keys Right Right Right shift+Tab # to the COMx box
+keys ctrl+a
+typed "$SIMULATOR_DEVICE"
+keys Return
 stop_simulator # the board unplugged
-sleep 2
+sleep 3
+keys shift+Tab shift+Tab shift+Tab # to the typed-frequency box
+keys ctrl+a
+typed "15 MHz"
+keys Return
 # Orca writes its log in blocks: a few more steps push the last ones out.
-for _ in 1 2 3 4 5 6; do
-    click 76 116
-    click 180 17
+for _ in 1 2 3; do
+    keys Tab
+    keys shift+Tab
 done
 grep "SPEECH OUTPUT" "$scratch/orca.out" | sed -e 's/^[0-9:.]* - SPEECH OUTPUT: //' -e "s/{.*//" |
     uniq
