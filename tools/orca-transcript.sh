@@ -68,7 +68,7 @@ keys ctrl+a
 typed "15 MHz"
 keys Return
 # Orca writes its log in blocks: a few more steps push the last ones out.
-for _ in 1 2 3; do
+for _ in 1 2 3 4 5 6; do
     keys Tab
     keys shift+Tab
 done
