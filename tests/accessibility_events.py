@@ -162,7 +162,7 @@ def drive(running, simulator_pid, device):
     pyatspi.Registry.start()
 
     output = control(frame, pyatspi.ROLE_LABEL, starts="Output ")
-    port = control(frame, pyatspi.ROLE_LABEL, starts="Port ")
+    port = control(frame, pyatspi.ROLE_STATUS_BAR, starts="Port ")  # what Orca reads as such
     slider = control(frame, pyatspi.ROLE_SLIDER)
     typed = control(frame, pyatspi.ROLE_TEXT, name="Frequency to set, kHz")
     check(output.name == "Output 15040.000 kHz, +0 ppm", f"the output line reads {output.name!r}")

@@ -75,6 +75,7 @@ TEST_F(Form1AccessibilityTest, ValueLinesAreNamedByWhatTheyShow)
     window.HScroll1->setValue(751);
     EXPECT_EQ(nameOf(window.OutputLine), "Output 15020.408 kHz, +27 ppm");
     EXPECT_EQ(nameOf(window.PortLine), "Port COM1 /dev/test");
+    EXPECT_EQ(accessible(window.PortLine)->role(), QAccessible::StatusBar); // Orca's status bar
     window.HScroll1->setValue(100);
     EXPECT_EQ(nameOf(window.OutputLine).replace(QChar::Nbsp, ' '),
               "Output 2000.000 kHz, +0 ppm  VCO 40.0 MHz, below the chip's 55 MHz");

@@ -3,7 +3,8 @@
 # the window and Orca on a virtual display and accessibility bus, with COM1
 # on the board simulator, and prints each of Orca's utterances as its debug
 # output logs it (speech and braille off: there is no sound card to hear).
-# The user hears the port opened at start, sets 15020 kHz by typing it,
+# The user hears the port opened at start and asks Orca for the status bar,
+# sets 15020 kHz by typing it,
 # steps the slider five times, presses "EEPROM", opens COM2 (which is not
 # there) and closes its box, opens the board by its device in the COMx box,
 # unplugs the board, and types "15 MHz". Each step waits a few seconds, as a
@@ -44,6 +45,9 @@ sleep 1
 xdotool windowfocus --sync "$window"
 sleep 6 # the window, the slider and the port opened at start
 keys() { xdotool key --delay 150 "$@" && sleep 4; }
+# Orca's command for the status bar: Insert with Enter on the keypad, twice.
+xdotool keydown Insert key --delay 100 KP_Enter KP_Enter keyup Insert
+sleep 4
 typed() { xdotool type --delay 80 "$1" && sleep 1; }
 keys Tab Tab Tab Tab # to the typed-frequency box
 keys ctrl+a
@@ -57,6 +61,8 @@ keys Tab Tab # past the COMx box to COMx
 keys Left Left Left # to COM2, opening none on the way
 keys space # COM2 is not there: its box
 keys Return # closes it
+xdotool windowfocus --sync "$window" # as a window manager gives the focus back
+sleep 2
 keys Right Right Right shift+Tab # to the COMx box
 keys ctrl+a
 typed "$SIMULATOR_DEVICE"
@@ -67,6 +73,7 @@ keys shift+Tab shift+Tab shift+Tab # to the typed-frequency box
 keys ctrl+a
 typed "15 MHz"
 keys Return
+sleep 6 # the output, its VCO warning, then the note of what "set" read
 # Orca writes its log in blocks: a few more steps push the last ones out.
 for _ in 1 2 3 4 5 6; do
     keys Tab

@@ -1,6 +1,7 @@
 #include "ui/accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 
@@ -58,6 +59,22 @@ public:
     explicit AccessibleFrame(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
 };
 
+// The port line is the window's status bar, which a screen reader's command
+// for the status bar reads: its name is the line's text.
+class AccessibleStatusLine : public QAccessibleWidget {
+public:
+    explicit AccessibleStatusLine(QLabel* line) : QAccessibleWidget(line, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text which) const override
+    {
+        if (which == QAccessible::Name)
+            return static_cast<QLabel*>(widget())->text();
+        if (which == QAccessible::Description)
+            return widget()->toolTip();
+        return QAccessibleWidget::text(which);
+    }
+};
+
 // The notice says its text as a notification; it has no place on the screen.
 class AccessibleNotice : public QAccessibleWidget {
 public:
@@ -76,6 +93,8 @@ QAccessibleInterface* windowInterfaces(const QString& className, QObject* object
         return new AccessibleFrame(widget);
     if (className == "QScrollBar" && object->objectName() == "HScroll1")
         return new AccessibleFrequencySlider(static_cast<QScrollBar*>(widget));
+    if (className == "QLabel" && object->objectName() == "PortLine")
+        return new AccessibleStatusLine(static_cast<QLabel*>(widget));
     if (className == "QLineEdit")
         return new AccessibleLineEdit(static_cast<QLineEdit*>(widget));
     if (className == "QWidget" && object->property(noticeProperty).toBool())

@@ -12,7 +12,8 @@ namespace vortak {
 
 // Registers the window's own accessible interfaces, once: the window as a
 // frame with its title, the slider's value in kHz, the text boxes read whole,
-// and the notice that announcements speak through.
+// the port line as its status bar, and the notice that announcements speak
+// through.
 void installAccessibleInterfaces();
 
 // What an announcement is about. A text waiting to be spoken gives way only
