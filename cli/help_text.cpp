@@ -109,6 +109,17 @@ const Command* commandNamed(const std::string& name)
     return found == commands.end() ? nullptr : &*found;
 }
 
+// The summary, whose lines follow the command list's "  plan      ", with
+// its later lines moved to follow a heading of the width given instead.
+std::string summaryAfter(std::string summary, std::size_t width)
+{
+    const std::string listIndent = "\n" + std::string(12, ' ');
+    for (std::size_t at = summary.find(listIndent); at != std::string::npos;
+         at = summary.find(listIndent, at + 1))
+        summary.replace(at, listIndent.size(), "\n" + std::string(width, ' '));
+    return summary;
+}
+
 std::string usageOf(const Command& command, bool first)
 {
     std::string text;
@@ -173,7 +184,8 @@ std::string helpText(const std::string& name)
     const Command* command = commandNamed(name);
     if (!command)
         return helpText();
-    return usageOf(*command, true) + "\n" + command->name + ": " + command->summary + "\n\n" +
+    return usageOf(*command, true) + "\n" + command->name + ": " +
+           summaryAfter(command->summary, std::string(command->name).size() + 2) + "\n\n" +
            "Options:\n" + optionsText(command->options) + helpAndVersion + "\n" +
            (command->notes.empty() ? "" : notesText(command->notes) + "\n") + "Example:\n" +
            "  vortak-cli " + command->example + "\n\n" + exitStatus;
