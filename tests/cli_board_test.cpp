@@ -181,7 +181,9 @@ TEST(CommandLineSignals, StopASweepInItsDwellAtOnce)
     EXPECT_LT(stopping.elapsed(), 2000);
     EXPECT_EQ(done.exitCode, 130) << done.err.toStdString();
     EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
-    EXPECT_EQ(boardLines(board, 1).size(), 0) << "no later frame, and no bytes of one";
+    EXPECT_EQ(board.finish(),
+              std::vector<std::string>{"vortak-sim: 1 applied, 0 stored, 0 ignored"})
+        << "no later frame, and no bytes of one";
 }
 
 TEST(CommandLineBoard, SweepSaysAPortLostInTheCommandLinesTerms)

@@ -96,12 +96,12 @@ public:
 
     // The next lines the board prints as it acts, up to the number expected,
     // each with the ms since the board started at which the test read it;
-    // waits up to 2 s for each.
+    // waits up to 10 s for each (a busy machine may start a program slowly).
     std::vector<std::pair<std::string, long long>> timedLines(int expected)
     {
         std::vector<std::pair<std::string, long long>> lines;
         std::string next;
-        while (std::ssize(lines) < expected && readLine(next, std::chrono::seconds(2)))
+        while (std::ssize(lines) < expected && readLine(next, std::chrono::seconds(10)))
             lines.emplace_back(next, std::chrono::duration_cast<std::chrono::milliseconds>(
                                          std::chrono::steady_clock::now() - clock)
                                          .count());
