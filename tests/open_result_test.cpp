@@ -74,7 +74,9 @@ const FaultRow faultRows[] = {
      PortFault::NotASerialPort, "not a board's port"},
     {"a device this user may not write",
      [](QtSerialLibrary& l, PseudoTerminal& t) {
-         chmod(t.path.c_str(), 0600);
+         // Root opens it as nobody; an ordinary user owns the device, so its
+         // mode refuses the owner too.
+         chmod(t.path.c_str(), geteuid() == 0 ? 0600 : 0000);
          return openedAsNobody(l, t.path);
      },
      PortFault::Permission, "permission denied"},
