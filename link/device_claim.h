@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "link/frame_ledger.h"
 #include "link/serial_library.h"
 
 namespace vortak {
@@ -12,12 +13,8 @@ namespace vortak {
 // frame begun on the board behind it. On Linux the record is a small file
 // named by the board's connection (record_file_unix.h), so that the next
 // program to open the same board, under any name, pays what this one owed.
-class DeviceClaim {
+class DeviceClaim : public FrameStore {
 public:
-    virtual ~DeviceClaim() = default;
-    virtual FrameDebt debt() const = 0;
-    // Keeps the record; a clear record leaves nothing behind.
-    virtual void record(const FrameDebt& debt) = 0;
     // A record was found that could not be believed, and the silence it
     // calls for has not yet been kept: the board may still hold part of
     // another program's frame.

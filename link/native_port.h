@@ -21,14 +21,9 @@ struct SendResult {
     std::string reason; // for PortLost: what the system said
 };
 
-// Writes the byte and waits until it has been transmitted, at most until the
-// time-out. A byte the driver does not take by then is given up; one it took
-// but has not transmitted (Queued) stays in its queue and goes out later,
-// where that cannot be undone (Linux: a pseudo-terminal's flush leaves it,
-// a UART's may not reach its FIFO). On Windows a write still pending then is
-// cancelled, and given up only once it shows the byte was not taken.
-// `taken` runs as soon as the driver has the byte, before it is transmitted:
-// from then on the byte goes out even if the program is killed.
+// Sends one byte as SerialLibrary::SENDBYTE promises (serial_library.h),
+// which is where the platforms' meaning of "sent" and the waits are stated.
+// `taken` runs as soon as the driver has the byte, before it is transmitted.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
                     const std::function<void()>& taken = {});
 

@@ -1,7 +1,5 @@
 #include "link/outbox.h"
 
-#include "link/device_commands.h"
-
 namespace vortak {
 
 namespace {
@@ -15,29 +13,26 @@ std::optional<Outbox::Clock::time_point> Outbox::proceed()
 {
     const auto now = Clock::now();
     const auto later = now + lookAgainAfter;
-    if (port.frameDebt().owesBytes() && (!port.takesBytesNow() || !payDebt(port)))
+    if (port.frameDebt().owesBytes() && (!port.takesBytesNow() || !ledger.payOwedBytes()))
         return later;
-    if (mustSettle(port)) {
-        if (!silentUntil)
-            silentUntil = now + settleTime;
-        if (now < *silentUntil)
-            return silentUntil;
-        lineSettled(port);
+    if (const auto silenceEnds = ledger.silenceEnds()) {
+        if (now < *silenceEnds)
+            return silenceEnds;
+        ledger.silenceKept();
     }
-    silentUntil.reset();
-    if (!send(apply, sendApply) || !send(store, sendStore))
+    if (!send(apply, 'A') || !send(store, 'B'))
         return later;
     return std::nullopt;
 }
 
 // One attempt, and none while the line takes nothing; true once the frame
 // went out whole, or none was wanted.
-bool Outbox::send(std::optional<ProgrammingWord>& wanted,
-                  bool (*sendFrame)(SerialLibrary&, const ProgrammingWord&))
+bool Outbox::send(std::optional<ProgrammingWord>& wanted, std::uint8_t command)
 {
     if (!wanted)
         return true;
-    if (!port.takesBytesNow() || !sendFrame(port, *wanted))
+    if (!port.takesBytesNow() ||
+        !ledger.send({command, wanted->Byte1, wanted->Byte2, wanted->Byte3}))
         return false;
     wanted.reset();
     return true;

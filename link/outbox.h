@@ -3,21 +3,22 @@
 #include <chrono>
 #include <optional>
 
+#include "link/frame_ledger.h"
 #include "link/serial_library.h"
 #include "plan/programming_word.h"
 
 namespace vortak {
 
 // The frames the window wants the board to have: the latest apply, and a
-// store asked for after it. They go out as the device commands send them (a
-// cut frame finished first, then the silence), but without holding the
-// window: the silence is waited out by the caller's timer, a line that takes
-// nothing costs no attempt at all, and a new word replaces the one waiting.
+// store asked for after it. They go out through the frame ledger (a cut
+// frame finished first, then the silence), but without holding the window: the silence is waited
+// out by the caller's timer, a line that takes nothing costs no attempt at all, and a new word
+// replaces the one waiting.
 class Outbox {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit Outbox(SerialLibrary& port) : port(port) {}
+    explicit Outbox(SerialLibrary& port) : port(port), ledger(port) {}
 
     void wantApply(const ProgrammingWord& word) { apply = word; }
     void wantStore(const ProgrammingWord& word) { store = word; }
@@ -27,7 +28,7 @@ public:
     {
         apply.reset();
         store.reset();
-        silentUntil.reset();
+        ledger.forget();
     }
 
     // Moves the frames on as far as the line lets them go now: the bytes
@@ -39,16 +40,15 @@ public:
     // A wanted frame has not gone out whole yet.
     bool boardBehind() const { return apply.has_value() || store.has_value(); }
     // The line is kept silent after the owed bytes of a frame cut short.
-    bool settling() const { return silentUntil.has_value(); }
+    bool settling() const { return ledger.timingSilence(); }
 
 private:
-    bool send(std::optional<ProgrammingWord>& wanted,
-              bool (*sendFrame)(SerialLibrary&, const ProgrammingWord&));
+    bool send(std::optional<ProgrammingWord>& wanted, std::uint8_t command);
 
     SerialLibrary& port;
     std::optional<ProgrammingWord> apply;
     std::optional<ProgrammingWord> store;
-    std::optional<Clock::time_point> silentUntil; // the silence after owed bytes
+    FrameLedger ledger;
 };
 
 } // namespace vortak

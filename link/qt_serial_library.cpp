@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "link/device_claim.h"
+#include "link/frame_ledger.h"
 #include "link/native_port.h"
 #include "link/port_description.h"
 #include "link/port_device.h"
@@ -185,15 +186,14 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
     // The record moves on the moment the driver has the byte: a program
     // killed while it is being transmitted leaves the right debt behind.
     const FrameDebt before = frameDebt();
-    const bool ofTheFrame = !before.settled && before.sent < 4 &&
-                            before.frame[static_cast<std::size_t>(before.sent)] == byte;
-    bool taken = false;
+    const FrameDebt taken = afterHandOff(before, static_cast<std::uint8_t>(byte));
+    bool handedOver = false;
     const auto sent = native::sendByte(*port, static_cast<std::uint8_t>(byte), writeTimeout, [&] {
-        taken = true;
-        if (ofTheFrame)
-            recordFrame({before.frame, before.sent + 1, false});
+        handedOver = true;
+        if (taken != before)
+            recordFrame(taken);
     });
-    if (taken && ofTheFrame && sent.outcome == native::SendResult::GivenUp)
+    if (handedOver && taken != before && sent.outcome == native::SendResult::GivenUp)
         recordFrame(before); // purged from the driver's queue: it never goes out
     switch (sent.outcome) {
     case native::SendResult::Sent:

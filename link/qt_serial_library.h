@@ -40,10 +40,9 @@ public:
     // pseudo-terminal), these do nothing and say nothing.
     void DTR(std::int16_t on) override;
     void RTS(std::int16_t on) override;
-    // Returns once the byte has been transmitted, or after the time-out with
-    // the byte dropped; a stalled line is said once, until a byte goes out
-    // again. When the port has gone (the board unplugged), the port is closed
-    // and that is said once; later bytes go nowhere, silently.
+    // Sends as SerialLibrary promises; a stalled line is said once, until a
+    // byte goes out again. When the port has gone (the board unplugged), the
+    // port is closed and that is said once; later bytes go nowhere, silently.
     ByteOutcome SENDBYTE(std::int16_t byte) override;
     // Returns no sooner than the time given, on every platform; after
     // TIMEINIT, on an idle Linux machine, some 0.05 ms after it, on Windows

@@ -9,13 +9,14 @@
 
 namespace vortak {
 
-// What became of one byte handed to SENDBYTE.
+// What became of one byte handed to SENDBYTE (what "sent" means on each
+// platform is said at SerialLibrary::SENDBYTE).
 enum class ByteOutcome {
-    Sent,     // it has gone out on the line
+    Sent,     // it counts as sent
     NoPort,   // no port is open; nothing was sent
-    GivenUp,  // the line took nothing within the time-out; the byte is dropped for good
-    Queued,   // the driver has the byte, but the line did not send it within the time-out;
-              // it goes out once the line moves again
+    GivenUp,  // the driver did not take it within the time-out; it never goes out
+    Queued,   // the driver took it, but it did not leave within the time-out; it goes
+              // out once the line moves again (Linux only)
     PortLost, // the device went away; the port is now closed
 };
 
@@ -81,6 +82,24 @@ inline std::string problemLine(const PortStatus& status)
 
 // The serial-port functions the program uses, after the board's original
 // library: one current port, no handles. Nothing here throws.
+//
+// What the calls promise, once for every platform:
+// - "Sent", on Linux: the byte has left the UART (the driver's output queue
+//   is empty and tcdrain returned). On Windows: the driver has taken it
+//   (the overlapped write completed); it may still wait in the UART.
+// - Once the driver has taken a byte, it goes out even if the program is
+//   killed, and it is never taken back: where it did not leave within the
+//   time-out it is Queued (Linux) and goes out once the line moves. A byte
+//   the driver did not take within the time-out is GivenUp and never goes
+//   out (on Windows, once the cancelled write's end shows it was not taken).
+// - Blocking: OPENCOM holds the caller as long as the system takes to open
+//   the device (without waiting for a carrier). SENDBYTE holds it until the
+//   byte is sent, at most the time-out, on Linux then also for tcdrain's wait
+//   for the UART's last character; on Windows a write still pending at the
+//   time-out is cancelled, and the caller is held until the driver ends it
+//   (a driver that ignores the cancel holds it longer). DELAY holds it for
+//   the time given. CLOSECOM, TIMEOUTS, DTR, RTS, checkPort and
+//   takesBytesNow do not wait on the line.
 class SerialLibrary {
 public:
     virtual ~SerialLibrary() = default;
@@ -98,9 +117,8 @@ public:
     // Switch the DTR and RTS lines on (1) or off (0); failure is silent.
     virtual void DTR(std::int16_t on) = 0;
     virtual void RTS(std::int16_t on) = 0;
-    // Sends one byte (0 to 255) and returns once it has gone out on the line,
-    // or once the time-out has passed, when the byte is given up and never
-    // goes out later. With no port open it does nothing.
+    // Sends one byte (0 to 255), as the promises above say. With no port
+    // open it does nothing and returns NoPort.
     virtual ByteOutcome SENDBYTE(std::int16_t byte) = 0;
     // Returns no sooner than the given number of milliseconds.
     virtual void DELAY(double milliseconds) = 0;

@@ -112,3 +112,35 @@ TEST(OutboxPortSwitch, ForgetsTheOldPortsWantedFramesAndSilence)
 
 } // namespace
 } // namespace vortak
+
+namespace vortak {
+namespace {
+
+// The record moves on only for the byte the frame waits for next.
+TEST(FrameLedgerHandOff, OnlyTheFramesNextByteCountsAsSent)
+{
+    struct Row {
+        const char* shows;
+        FrameDebt before;
+        std::uint8_t byte;
+        int sentAfter;
+    };
+    const FrameLedger::Frame frame{'A', 56, 65, 176};
+    const Row rows[] = {
+        {"the first byte of a frame begun", {frame, 0, false}, 'A', 1},
+        {"the next byte of a frame cut short", {frame, 2, false}, 65, 3},
+        {"the last byte", {frame, 3, false}, 176, 4},
+        {"a byte the frame does not wait for", {frame, 2, false}, 56, 2},
+        {"any byte after the frame is whole", {frame, 4, false}, 'A', 4},
+        {"any byte once the line settled", {frame, 0, true}, 'A', 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        const FrameDebt after = afterHandOff(row.before, row.byte);
+        EXPECT_EQ(after.sent, row.sentAfter);
+        EXPECT_EQ(after.frame, frame);
+    }
+}
+
+} // namespace
+} // namespace vortak

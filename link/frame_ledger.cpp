@@ -1,0 +1,102 @@
+#include "link/frame_ledger.h"
+
+namespace vortak {
+
+namespace {
+
+constexpr double pauseAfterEachApplyByteMs = 2;
+
+double pauseAfterEachByteOf(const FrameLedger::Frame& frame)
+{
+    return frame[0] == 'A' ? pauseAfterEachApplyByteMs : 0;
+}
+
+} // namespace
+
+FrameDebt afterHandOff(const FrameDebt& before, std::uint8_t byte)
+{
+    const bool next = !before.settled && before.sent < 4 &&
+                      before.frame[static_cast<std::size_t>(before.sent)] == byte;
+    return next ? FrameDebt{before.frame, before.sent + 1, false} : before;
+}
+
+bool FrameLedger::send(const Frame& frame)
+{
+    if (!payOwedBytes())
+        return false;
+    if (silenceEnds()) {
+        port.DELAY(static_cast<double>(settleTime.count()));
+        silenceKept();
+    }
+    const FrameDebt intent{frame, 0, false};
+    port.recordFrame(intent);
+    if (!sendRest(intent))
+        return false;
+    port.recordFrame({frame, 4, true});
+    return true;
+}
+
+bool FrameLedger::payOwedBytes()
+{
+    const FrameDebt debt = port.frameDebt();
+    if (!debt.owesBytes())
+        return true;
+    return sendRest(debt);
+}
+
+std::optional<FrameLedger::Clock::time_point> FrameLedger::silenceEnds()
+{
+    const FrameDebt debt = port.frameDebt();
+    if (debt.clear() || debt.owesBytes()) {
+        silentUntil.reset();
+        return std::nullopt;
+    }
+    if (!silentUntil)
+        silentUntil = Clock::now() + settleTime;
+    return silentUntil;
+}
+
+void FrameLedger::silenceKept()
+{
+    silentUntil.reset();
+    FrameDebt debt = port.frameDebt();
+    if (debt.owesBytes())
+        return;
+    debt.settled = true;
+    port.recordFrame(debt);
+}
+
+// Sends the frame's bytes from debt.sent on, recording the progress after
+// each. Stops at a byte that did not go out, and after a byte that went out
+// too long after the one before it, or, for the first byte sent here, too
+// long after it was handed to the driver (the program stopped while the line
+// transmitted it); true when the frame is whole.
+bool FrameLedger::sendRest(FrameDebt debt)
+{
+    const double pauseMs = pauseAfterEachByteOf(debt.frame);
+    std::optional<Clock::time_point> previous; // when the byte before went out
+    while (debt.sent < 4) {
+        const auto handedOver = Clock::now();
+        const ByteOutcome outcome = port.SENDBYTE(debt.frame[debt.sent]);
+        if (outcome == ByteOutcome::NoPort)
+            return true;
+        if (outcome == ByteOutcome::Queued) { // it goes out later: the rest is owed after it
+            ++debt.sent;
+            port.recordFrame(debt);
+        }
+        if (outcome != ByteOutcome::Sent)
+            return false;
+        const auto now = Clock::now();
+        const bool late = now - previous.value_or(handedOver) > longestGapInFrame;
+        ++debt.sent;
+        port.recordFrame(debt);
+        if (late)
+            return false;
+        previous = now;
+        if (pauseMs > 0)
+            port.DELAY(pauseMs);
+    }
+    return true;
+}
+
+} // namespace vortak
