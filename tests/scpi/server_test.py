@@ -221,4 +221,12 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    import shutil
+    import tempfile
+    # The frame records of the servers it runs go to a folder of its own.
+    os.environ["VORTAK_RECORD_FOLDER"] = tempfile.mkdtemp(prefix="vortak-records-")
+    try:
+        status = main()
+    finally:
+        shutil.rmtree(os.environ["VORTAK_RECORD_FOLDER"], ignore_errors=True)
+    sys.exit(status)
