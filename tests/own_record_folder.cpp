@@ -1,7 +1,10 @@
 // Every test program keeps the records of cut frames in a folder of its own,
 // made as it starts and removed as it ends, and passes it to the programs it
 // runs: suites side by side, and records other programs left in the
-// system's folder, cannot meet its own.
+// system's folder, cannot meet its own. A folder whose program was killed is
+// removed by the next test program to start.
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -10,11 +13,30 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr std::string_view stem = "vortak-records-";
+
+// "vortak-records-123-Ab3dEf" of a process 123 that no longer runs.
+bool leftByAProgramGone(const fs::path& folder)
+{
+    const std::string name = folder.filename().string();
+    if (!name.starts_with(stem))
+        return false;
+    const long pid = std::atol(name.c_str() + stem.size());
+    return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 class OwnRecordFolder {
 public:
     OwnRecordFolder()
     {
-        std::string name = (std::filesystem::temp_directory_path() / "vortak-records-XXXXXX");
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ignored))
+            if (leftByAProgramGone(entry.path()))
+                fs::remove_all(entry.path(), ignored);
+        std::string name = (fs::temp_directory_path() /
+                            (std::string(stem) + std::to_string(getpid()) + "-XXXXXX"));
         if (!mkdtemp(name.data()))
             throw std::runtime_error("cannot make a folder for the frame records");
         folder = name;
@@ -26,7 +48,7 @@ public:
         if (getpid() != maker)
             return; // a child that ends leaves its parent's folder alone
         std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+        fs::remove_all(folder, ignored);
     }
 
 private:
