@@ -151,6 +151,17 @@ TEST(Status, ALostBoardShowsAndStaysUntilReopened)
     EXPECT_EQ(runMessage(instrument, session, "*RST;STAT:QUES:COND?").answers, "0");
 }
 
+TEST(Status, AStalledLineIsSaidAndClearsWithTheNextWholeFrame)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    runMessage(instrument, session, "FREQ 8MHZ", FrameOutcome::Stalled);
+    EXPECT_EQ(drainErrors(session), std::vector<int>{201});
+    EXPECT_EQ(runMessage(instrument, session, "STAT:QUES:COND?;FREQ?").answers, "1024;9.91E+37");
+    runMessage(instrument, session, "FREQ 8MHZ");
+    EXPECT_EQ(runMessage(instrument, session, "STAT:QUES:COND?;*ESR?").answers, "0;8");
+}
+
 TEST(Sweep, StepsFromStartToStopThenEnds)
 {
     Instrument instrument = freshInstrument();
