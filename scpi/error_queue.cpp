@@ -4,7 +4,7 @@ namespace vortak::scpi {
 
 namespace {
 
-constexpr std::size_t longestDetail = 60;
+constexpr std::size_t longestDetail = 100;
 
 std::string printable(std::string_view text)
 {

@@ -54,7 +54,7 @@ class ErrorQueue {
 public:
     static constexpr std::size_t capacity = 16;
 
-    // The detail is cut to 60 characters, and anything but printable ASCII
+    // The detail is cut to 100 characters, and anything but printable ASCII
     // and double quotes in it becomes '?'.
     void push(int code, std::string_view detail = {});
     // The oldest error, taken out; 0,"No error" when there is none.
