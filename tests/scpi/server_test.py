@@ -179,6 +179,8 @@ HOSTILE = {
 @test
 def hostile_input_reaches_nothing_and_others_are_answered():
     with Bench(BUILD) as bench:
+        witness_answers(bench)
+        bound = bench.memory_kib() + 48 * 1024  # 200 clients hold some 4 MiB
         for name, hostile in HOSTILE.items():
             c = bench.connect()
             try:
@@ -187,7 +189,7 @@ def hostile_input_reaches_nothing_and_others_are_answered():
                 raise AssertionError(name + ": " + str(e))
             witness_answers(bench)
             memory = bench.memory_kib()
-            if memory > 96 * 1024:
+            if memory > bound:
                 raise AssertionError("%s: the server holds %d KiB" % (name, memory))
             print("  %s: answered, %d KiB" % (name, memory))
         witness_answers(bench)

@@ -42,10 +42,13 @@ class Bench:
         self.server = None
         if not serve:
             return
+        environment = dict(os.environ)
+        if "ASAN_OPTIONS" in environment:  # a small quarantine, so that memory shows what is held
+            environment["ASAN_OPTIONS"] += ":quarantine_size_mb=4:thread_local_quarantine_size_kb=64"
         self.server = subprocess.Popen(
             [build + "/scpi/server/vortak-scpi", "--port", self.device,
              "--listen", "127.0.0.1:0", *extra],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=environment)
         banner = self.server.stdout.readline()
         found = re.search(r"listening on 127\.0\.0\.1:(\d+) for ", banner)
         if not found:
