@@ -101,12 +101,16 @@ class Bench:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        status = self.server.returncode if self.server else 0
+        said = self.server.stderr.read() if self.server else ""
         if self.server:
             self.server.stdout.close()
             self.server.stderr.close()
         for name in os.listdir(self.work):
             os.remove(os.path.join(self.work, name))
         os.rmdir(self.work)
+        if status != 0:  # SIGTERM ends it with 0; anything else is a crash or a leak report
+            raise AssertionError("the server ended with status %s: %s" % (status, said[-2000:]))
 
     def __enter__(self):
         return self
