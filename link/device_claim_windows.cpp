@@ -1,11 +1,129 @@
 #include "link/device_claim.h"
 
+#include <QString>
+
+#include "link/device_commands.h"
+#include "link/frame_record.h"
+#include "link/record_file_windows.h"
+
 namespace vortak {
 
 namespace {
 
-// Windows opens a COM port for one program only, under whatever name; the
-// record lives as long as the program.
+// What a record that cannot be believed leaves owed: no bytes, but the
+// silence that drops whatever another program's frame began.
+constexpr FrameDebt silenceOwed{{}, 4, false};
+
+std::string contentsOf(HANDLE file)
+{
+    char text[512];
+    DWORD got = 0;
+    ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    return ::ReadFile(file, text, sizeof text, &got, nullptr) ? std::string(text, got)
+                                                              : std::string();
+}
+
+std::string silenceFirst()
+{
+    return "the board may still hold part of another program's frame, so " +
+           std::to_string(settleTime.count()) + " ms of silence go first";
+}
+
+// The board's lock and its record, in %ProgramData%\Vortak, for as long as
+// the port is open. Windows deletes the lock when the program ends, however
+// it ends; the record stays until a frame goes out whole.
+class RecordFile final : public DeviceClaim {
+public:
+    RecordFile(HANDLE lock, std::wstring path, std::string board)
+        : lock(lock), path(std::move(path)), board(std::move(board))
+    {
+    }
+    ~RecordFile() override
+    {
+        if (file != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(file);
+            if (kept.clear())
+                ::DeleteFileW(path.c_str()); // while the lock is still held
+        }
+        ::CloseHandle(lock);
+    }
+
+    FrameDebt debt() const override { return kept; }
+    bool strangersFrame() const override { return stranger && !kept.clear(); }
+
+    // A write per byte, no flush to the disk: the record must outlive the
+    // program, not the machine.
+    void record(const FrameDebt& debt) override
+    {
+        kept = debt;
+        if (file == INVALID_HANDLE_VALUE)
+            return;
+        if (debt.clear()) {
+            empty();
+            return;
+        }
+        const std::string text = recordText(board, debt); // a fixed length: written in place
+        DWORD written = 0;
+        ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+        ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    }
+
+    // Takes the record over from an earlier program; returns what to tell the user.
+    std::string takeOver()
+    {
+        const std::string shown = narrowPath(path);
+        const OpenedRecord opened = openRecord(path);
+        if (!opened.untrusted.empty())
+            return leaveUnpaid(opened.untrusted);
+        if (opened.file == INVALID_HANDLE_VALUE)
+            return "cannot keep the record of frames in " + shown + " (" + opened.unkept +
+                   "); a cut frame will not outlive this program";
+        file = opened.file;
+        const ReadRecord found = readRecordText(contentsOf(file), board);
+        if (found.problem.starts_with("it belongs to board")) {
+            ::CloseHandle(file); // another board's debt is left for that board
+            file = INVALID_HANDLE_VALUE;
+            return leaveUnpaid(found.problem);
+        }
+        if (!found.problem.empty()) {
+            kept = silenceOwed;
+            stranger = true;
+            empty();
+            return "removed " + shown + " unpaid: " + found.problem + "; " + silenceFirst();
+        }
+        kept = found.debt;
+        if (found.debt.owesBytes())
+            return "an earlier run cut a frame short; " + owedBytesText(found.debt) +
+                   " go out first, then " + std::to_string(settleTime.count()) + " ms of silence";
+        if (!found.debt.clear())
+            return "an earlier run cut a frame short; " + std::to_string(settleTime.count()) +
+                   " ms of silence go first";
+        return {};
+    }
+
+private:
+    void empty()
+    {
+        ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+        ::SetEndOfFile(file);
+    }
+
+    std::string leaveUnpaid(const std::string& why)
+    {
+        kept = silenceOwed;
+        stranger = true;
+        return "left " + narrowPath(path) + " as it is, unpaid: " + why + "; " + silenceFirst();
+    }
+
+    HANDLE lock;                        // held while the port is open
+    HANDLE file = INVALID_HANDLE_VALUE; // the record; invalid when kept in memory only
+    std::wstring path;
+    std::string board;
+    FrameDebt kept;
+    bool stranger = false; // what was found there could not be believed
+};
+
+// Without the shared folder the record lives as long as the program.
 class ClaimInMemory final : public DeviceClaim {
 public:
     FrameDebt debt() const override { return kept; }
@@ -15,13 +133,51 @@ private:
     FrameDebt kept;
 };
 
-} // namespace
-
-Claimed claimDevice(const std::string&)
+std::wstring recordPathFor(const std::wstring& folder, const std::string& board)
 {
-    return {std::make_unique<ClaimInMemory>(), {}, {}, PortFault::None, {}};
+    return folder + L"\\" + L"board-" + QString::fromStdString(board).toStdWString() + L".record";
 }
 
-std::string frameRecordPath(const std::string&) { return {}; }
+} // namespace
+
+// Windows itself refuses a second opening of a COM port, but another name of
+// the same board (a virtual port's second name, a driver that shares) may
+// not be refused: the lock is Vortak's own, per board.
+Claimed claimDevice(const std::string& devicePath)
+{
+    const std::wstring folder = recordFolder();
+    if (folder.empty())
+        return {std::make_unique<ClaimInMemory>(),
+                {},
+                "no folder for the record of frames (%ProgramData%\\Vortak); a cut frame will not "
+                "outlive this program",
+                PortFault::None,
+                {}};
+    const std::string board = boardIdentity(devicePath);
+    const PortLock lock = lockBoard(folder, board);
+    if (!lock.holder.empty())
+        return {nullptr,
+                "in use by another program (" + lock.holder + ")",
+                {},
+                PortFault::InUse,
+                lock.holder};
+    if (lock.file == INVALID_HANDLE_VALUE)
+        return {std::make_unique<ClaimInMemory>(),
+                {},
+                "cannot lock the board in " + narrowPath(folder) + " (" + lock.unkept +
+                    "); a cut frame will not outlive this program",
+                PortFault::None,
+                {}};
+    auto claim = std::make_unique<RecordFile>(lock.file, recordPathFor(folder, board), board);
+    std::string notes = claim->takeOver();
+    return {std::move(claim), {}, notes, PortFault::None, {}};
+}
+
+std::string frameRecordPath(const std::string& devicePath)
+{
+    const std::wstring folder = recordFolder();
+    return folder.empty() ? std::string()
+                          : narrowPath(recordPathFor(folder, boardIdentity(devicePath)));
+}
 
 } // namespace vortak

@@ -1,6 +1,8 @@
 #include "link/native_port.h"
 
 #include <QSerialPort>
+#include <memory>
+#include <thread>
 #include <windows.h>
 
 #include "link/pending_write.h"
@@ -50,31 +52,53 @@ public:
                WAIT_OBJECT_0;
     }
 
-    // Purging alone does not stop a write in flight everywhere (Wine), so the
-    // write itself is cancelled too.
+    // Only this write is stopped: clearing the driver's queue as well
+    // (PURGE_TXCLEAR) would drop earlier bytes already counted as sent.
+    // Aborting alone does not stop a write in flight everywhere (Wine), so
+    // the write itself is cancelled too.
     void cancel() override
     {
         ::CancelIoEx(port, &overlapped);
-        ::PurgeComm(port, PURGE_TXABORT | PURGE_TXCLEAR);
+        ::PurgeComm(port, PURGE_TXABORT);
     }
 
     Fate finish() override
     {
+        if (::WaitForSingleObject(overlapped.hEvent, cancelledWriteBound) != WAIT_OBJECT_0) {
+            ended = false;
+            return {false, "a cancelled write did not end within " +
+                               std::to_string(cancelledWriteBound) + " ms"};
+        }
         DWORD written = 0;
-        if (::GetOverlappedResult(port, &overlapped, &written, TRUE))
+        if (::GetOverlappedResult(port, &overlapped, &written, FALSE))
             return {written == 1, {}};
         const DWORD failed = ::GetLastError();
         return {false, failed == ERROR_OPERATION_ABORTED ? std::string() : systemMessage(failed)};
     }
 
+    // False while the driver may still use the byte and the record.
+    bool hasEnded() const { return ended; }
+
     std::string startFailure() override { return systemMessage(error); }
 
 private:
+    static constexpr DWORD cancelledWriteBound = 1000;
+
     HANDLE port;
+    bool ended = true;
     OVERLAPPED overlapped{};
     std::uint8_t data = 0;
     DWORD error = 0;
 };
+
+// Bytes the driver holds that have not yet gone out on the line; -1 where
+// it cannot tell.
+int queuedBytes(HANDLE port)
+{
+    DWORD errors = 0;
+    COMSTAT state{};
+    return ::ClearCommError(port, &errors, &state) ? static_cast<int>(state.cbOutQue) : -1;
+}
 
 // The driver cannot report this at all: no sign of a missing device.
 bool unsupported(DWORD error)
@@ -88,14 +112,27 @@ bool unsupported(DWORD error)
 // to work without it); the program still reads nothing.
 bool open(QSerialPort& port) { return port.open(QIODevice::ReadWrite); }
 
-// A write completes once the driver has taken the byte.
+// A write completes once the driver has taken the byte; the byte has gone
+// out on the line once the driver's output queue is empty. A byte still
+// queued at the deadline is left there, as on Linux: it goes out once the
+// line moves, and its frame is finished after it.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
                     const std::function<void()>& taken)
 {
-    OverlappedWrite write(handleOf(port));
-    const SendResult sent = sendByteThrough(write, byte, timeout);
-    if (sent.outcome == SendResult::Sent && taken)
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto write = std::make_unique<OverlappedWrite>(handleOf(port));
+    const SendResult sent = sendByteThrough(*write, byte, timeout);
+    if (!write->hasEnded())
+        write.release(); // the driver may still write its byte and record: they are left to it
+    if (sent.outcome != SendResult::Sent)
+        return sent;
+    if (taken)
         taken();
+    while (queuedBytes(handleOf(port)) > 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {SendResult::Queued, {}};
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
     return sent;
 }
 
@@ -110,7 +147,8 @@ void switchModemLine(QSerialPort& port, ModemLine line, bool on)
 
 bool isTerminal(QSerialPort& port) { return ::GetFileType(handleOf(port)) == FILE_TYPE_CHAR; }
 
-bool takesByteNow(QSerialPort&) { return true; }
+// Nothing waits in the driver's queue: a stalled line keeps a byte there.
+bool takesByteNow(QSerialPort& port) { return queuedBytes(handleOf(port)) <= 0; }
 
 // A removed USB adapter fails every call on its handle. A driver that cannot
 // tell the modem lines (Wine's ports on a pseudo-terminal) is asked for the

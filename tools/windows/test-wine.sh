@@ -10,6 +10,9 @@
 #   - vortak-cli.exe ports names COM1 plainly and opens no port; with
 #     --access it opens each and says which may be opened;
 #   - the help texts and the COMx tooltip name COM ports, no Linux devices;
+#   - a sweep killed mid-frame leaves its record in %ProgramData%\Vortak,
+#     and the next set finishes the frame first (COM2, a plain firmware);
+#   - a second program on a port held by a sweep is refused;
 #   - the installer installs silently, with vortak-cli on the PATH when
 #     asked, its files, registry values and version resources are as
 #     Windows should show them (tools/windows/check-installed.sh), and its
@@ -67,6 +70,7 @@ export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$wo
 mkdir "$HOME"
 finish() {
     stop_wine
+    [ -z "${strict_board:-}" ] || kill "$strict_board" 2>/dev/null || true
     stop_simulator
     rm -rf "$work"
 }
@@ -84,7 +88,13 @@ printf '#!/bin/sh\nexec chrt --fifo 10 %s "$@" 2>/dev/null || exec %s "$@"\n' "$
     "$simulator" >"$work/board"
 chmod +x "$work/board"
 start_simulator "$work/board" "$board_log"
-start_wine "$work/prefix" "$SIMULATOR_DEVICE"
+# COM2: a board of plain firmware, which reads the three bytes after a
+# command however late, so that a cut frame shows as a word nobody sent.
+strict_log=$work/strict-board.log
+"$work/board" --strict --path-file "$work/strict-device" >"$strict_log" 2>&1 &
+strict_board=$!
+await test -s "$work/strict-device" || fail "the strict board did not start"
+start_wine "$work/prefix" "$SIMULATOR_DEVICE" "$(cat "$work/strict-device")"
 deployed=build/windows/Vortak
 
 # The plan: the Linux build's, line for line, each line ending in CR LF.
@@ -259,9 +269,12 @@ check_installer() {
 }
 
 . tools/windows/lib/window.sh
+. tools/windows/lib/guarantees.sh
 check_set
 check_ports
 check_windows_words
+check_cut_frames "$strict_log"
+check_one_vortak_per_port
 drive_the_window "$deployed/vortak.exe" 20
 check_stalled_byte
 check_pauses

@@ -1,6 +1,7 @@
-# Sourced by tools/windows/test-wine.sh: a fresh Wine prefix whose COM1 is the
-# given device and whose COM5 leads nowhere.
-#   start_wine <new prefix folder> <device for COM1>; stop_wine ends its programs.
+# Sourced by tools/windows/test-wine.sh: a fresh Wine prefix whose COM1 (and
+# COM2, when given) is the given device and whose COM5 leads nowhere.
+#   start_wine <new prefix folder> <device for COM1> [<device for COM2>];
+#   stop_wine ends its programs.
 
 start_wine() {
     export WINEPREFIX="$1" WINEARCH=win64 WINEDEBUG=-all
@@ -10,6 +11,7 @@ start_wine() {
     wine_log=$1.log
     wineboot --init >>"$wine_log" 2>&1
     wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /d "$2" /f >>"$wine_log" 2>&1
+    [ -z "${3:-}" ] || wine reg add 'HKLM\Software\Wine\Ports' /v COM2 /d "$3" /f >>"$wine_log" 2>&1
     wine reg add 'HKLM\Software\Wine\Ports' /v COM5 /d /nonexistent/vortak-com5 /f \
         >>"$wine_log" 2>&1
     # Wine maps the ports as its server starts, so the mapping takes effect

@@ -1,0 +1,73 @@
+# Sourced by tools/windows/test-wine.sh: what holds on Linux, under Wine.
+#   check_cut_frames <strict board's log>: vortak-cli.exe sweep on COM2 (a
+#     board of plain firmware, vortak-sim --strict) killed at random moments,
+#     each time followed by set: the board applies no word that neither sent.
+#   check_one_vortak_per_port: a second program on COM1 while a sweep holds
+#     it is refused, naming the holder, and the board sees the sweep alone.
+
+# The words a sweep from 10000 to 12000 kHz and a set of 15020 kHz send.
+words_sent() {
+    # shellcheck disable=SC2046 # one argument per frequency
+    build/default/cli/vortak-cli plan --json $(seq 10000 20 12000) 15020 |
+        sed -E 's/.*"word":\[([0-9]+),([0-9]+),([0-9]+)\].*/\1 \2 \3/'
+}
+
+applied_on() { grep -c '^apply ' "$1" || true; }
+has_applied() { [ "$(applied_on "$1")" -gt "$2" ]; }
+
+check_cut_frames() {
+    strict_log=$1
+    words_sent | sort -u >"$work/words-sent"
+    cut=0
+    for run in $(seq 20); do
+        before=$(applied_on "$strict_log")
+        wine "$deployed/vortak-cli.exe" sweep 10000 12000 20 --port 2 --dwell 0 \
+            >/dev/null 2>&1 &
+        sweep=$!
+        await has_applied "$strict_log" "$before" || fail "the sweep on COM2 sent no frame"
+        sleep "$(awk -v seed="$run$sweep" 'BEGIN { srand(seed); printf "%.3f", rand() * 0.05 }')"
+        kill -KILL "$sweep"
+        wait "$sweep" 2>/dev/null || true
+        said=$(cli set 15020 --port 2 2>"$work/set-after-kill") ||
+            fail "set after the kill exited $?: $(cat "$work/set-after-kill")"
+        case "$said" in "apply 65 60 88 47 (15020 kHz)"*) ;; *) fail "set after the kill said \"$said\"" ;; esac
+        ! grep -q 'cut a frame short' "$work/set-after-kill" || cut=$((cut + 1))
+        grep '^apply ' "$strict_log" | tail -n 1 | grep -q '^apply 65 60 88 47:' ||
+            fail "the board is not on 15020 kHz after run $run: $(tail -n 3 "$strict_log")"
+    done
+    grep '^apply ' "$strict_log" | sed -E 's/^apply 65 ([0-9]+) ([0-9]+) ([0-9]+):.*/\1 \2 \3/' |
+        sort -u >"$work/words-applied"
+    garbage=$(comm -23 "$work/words-applied" "$work/words-sent" | wc -l)
+    strays=$(grep -c '^stray' "$strict_log" || true)
+    [ "$garbage" -eq 0 ] && [ "$strays" -eq 0 ] ||
+        fail "after kills the board applied $garbage words nobody sent" \
+            "($(comm -23 "$work/words-applied" "$work/words-sent" | head -n 3 | tr '\n' ',')) and" \
+            "saw $strays lines of stray bytes"
+    echo "kill -9 of vortak-cli.exe sweep, then set, on a plain firmware: 20 runs, $cut of them" \
+        "cut a frame that set finished first; 0 words applied that nobody sent, 0 stray bytes"
+}
+
+check_one_vortak_per_port() {
+    before=$(frames_on_board)
+    strays_before=$(grep -c '^stray' "$board_log" || true)
+    first=$((before + 1))
+    wine "$deployed/vortak-cli.exe" sweep 10000 10400 20 --port 1 --dwell 20 \
+        >/dev/null 2>"$work/holder" &
+    holder=$!
+    await_frames "$first"
+    ! cli set 15020 --port 1 >/dev/null 2>"$work/second" || fail "a second program opened COM1"
+    grep -q 'COM1: in use by another program (process [0-9]* (vortak-cli.exe))' "$work/second" ||
+        fail "the second program on COM1 said: $(cat "$work/second")"
+    wait "$holder" || fail "the sweep holding COM1 exited $?: $(cat "$work/holder")"
+    # shellcheck disable=SC2046 # one argument per frequency
+    build/default/cli/vortak-cli plan --json $(seq 10000 20 10400) |
+        sed -E 's/.*"word":\[([0-9]+),([0-9]+),([0-9]+)\].*/apply 65 \1 \2 \3/' >"$work/sweep-words"
+    grep -E '^(apply|store) ' "$board_log" | tail -n +"$first" | cut -d: -f1 |
+        cmp -s - "$work/sweep-words" ||
+        fail "the board did not get the sweep's 21 frames alone: $(grep -E '^(apply|store) ' \
+            "$board_log" | tail -n +"$first" | cut -d: -f1 | diff - "$work/sweep-words" | head)"
+    [ "$(grep -c '^stray' "$board_log" || true)" -eq "$strays_before" ] ||
+        fail "stray bytes reached the board"
+    echo "two programs on COM1: the second refused, naming the sweep that holds it;" \
+        "the board got the sweep's 21 frames, 0 interleaved, 0 stray bytes"
+}
