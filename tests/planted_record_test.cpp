@@ -277,6 +277,69 @@ std::vector<std::tuple<const PlantedRow*, bool>> everyPlantedCase()
     return cases;
 }
 
+// Root's run is cut after two bytes of a frame and ends without paying; a
+// user who may write the device only through its group (nobody, given the
+// device's group) pays it, since root's record is the group's to rewrite.
+TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to cut a frame as root and pay it as another user";
+    char name[] = "/tmp/vortak-shared-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0); // as /var/lock
+    const std::string kept = getenv("VORTAK_RECORD_FOLDER");
+    setenv("VORTAK_RECORD_FOLDER", folder.c_str(), 1);
+    SimulatedBoard board(true);
+    struct stat device {};
+    ASSERT_EQ(stat(board.device.c_str(), &device), 0);
+    ASSERT_NE(device.st_mode & S_IWGRP, 0u);
+    {
+        std::ostringstream ignored;
+        QtSerialLibrary first(ignored);
+        ASSERT_TRUE(openNamedPort(first, board.device));
+        first.SENDBYTE('A');
+        first.SENDBYTE(56);
+        first.recordFrame({{'A', 56, 65, 176}, 2, false}); // as killed after two bytes
+    } // a record that is not clear outlives its program, as after a kill
+    ASSERT_TRUE(fs::exists(frameRecordPath(board.device)));
+
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    const pid_t payer = fork();
+    if (payer == 0) {
+        close(said[0]);
+        const gid_t group = device.st_gid;
+        if (setgroups(1, &group) != 0 || setgid(nobody()) != 0 || setuid(nobody()) != 0)
+            _exit(3);
+        std::ostringstream diagnostics;
+        QtSerialLibrary next(diagnostics);
+        const bool sent = openNamedPort(next, board.device) && sendApply(next, latest);
+        next.CLOSECOM();
+        const std::string text = diagnostics.str();
+        [[maybe_unused]] const ssize_t written = ::write(said[1], text.data(), text.size());
+        _exit(sent ? 0 : 1);
+    }
+    close(said[1]);
+    std::string text;
+    char chunk[512];
+    for (ssize_t got; (got = read(said[0], chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(said[0]);
+    int status = 0;
+    waitpid(payer, &status, 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("an earlier run cut a frame short; the last 2 bytes"), std::string::npos)
+        << text;
+    std::vector<std::string> received = board.finish();
+    for (std::string& line : received)
+        line = line.substr(0, line.starts_with("vortak-sim:") ? line.size() : line.find(':'));
+    EXPECT_EQ(received, (std::vector<std::string>{"apply 65 56 65 176", "apply 65 56 66 37",
+                                                  "vortak-sim: 2 applied, 0 stored, 0 ignored"}));
+    setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
+    fs::remove_all(folder);
+}
+
 // Every state the program writes is believed on reading, as it was written.
 TEST(RecordText, EveryStateTheProgramWritesIsReadBack)
 {
