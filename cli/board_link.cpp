@@ -84,13 +84,14 @@ bool BoardLink::store(const ProgrammingWord& word, const std::string& frequencyT
     return true;
 }
 
-std::optional<int> BoardLink::stopped() const
+std::optional<int> BoardLink::stopped()
 {
     const int signal = deferred.pending();
     if (signal == 0)
         return std::nullopt;
-    std::cerr << "vortak-cli: stopped by " << signalName(signal) << "; no frame was cut"
-              << std::endl;
+    // A debt left on a stalled line has been said already.
+    std::cerr << "vortak-cli: stopped by " << signalName(signal)
+              << (port.frameDebt().owesBytes() ? "" : "; no frame was cut") << std::endl;
     return deferred.exitStatus();
 }
 

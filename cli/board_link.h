@@ -33,9 +33,10 @@ public:
     bool store(const ProgrammingWord& word, const std::string& frequencyText,
                const std::string& outcome = {});
 
-    // Once a signal has come: says so, and gives the exit status 128 + its
-    // number. Empty while none has.
-    std::optional<int> stopped() const;
+    // Once a signal has come (also one that ended a wait on a stalled
+    // line): says so, and gives the exit status 128 + its number. Empty while
+    // none has.
+    std::optional<int> stopped();
     void dwell(int milliseconds) const { deferred.sleepFor(milliseconds); }
 
 private:

@@ -81,11 +81,11 @@ int set(const QCommandLineParser& options, const QStringList& arguments)
     const ProgrammingWord& word = wanted->report.word;
     const std::string frequency = frequencyText(*wanted);
     if (!board.apply(word, frequency, outcomeText(*wanted)))
-        return portFailed;
+        return board.stopped().value_or(portFailed);
     if (const auto stopped = board.stopped())
         return *stopped;
     if (options.isSet("store") && !board.store(word, frequency, outcomeText(*wanted)))
-        return portFailed;
+        return board.stopped().value_or(portFailed);
     return board.stopped().value_or(done);
 }
 

@@ -131,7 +131,7 @@ int sweep(const QCommandLineParser& options, const QStringList& arguments)
             return *stopped;
         const PlanRow step = rowAt(steps->at(index), referenceHz);
         if (!board.apply(step.report.word, frequencyText(step), outcomeText(step)))
-            return portFailed;
+            return board.stopped().value_or(portFailed);
     }
     noteAnEndBeforeTo(*steps);
     return board.stopped().value_or(done);

@@ -2,6 +2,7 @@
 // pays first and lets the line settle, waits up to --wait for a stalled line,
 // and otherwise fails with the debt kept for the next program.
 #include <QProcess>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -107,6 +108,31 @@ TEST(SetOnAnOwedLine, StallLongerThanTheWaitFailsAndKeepsTheDebt)
                            "first"),
               std::string::npos)
         << set.err;
+    EXPECT_TRUE(std::filesystem::exists(frameRecordPath(board.device)));
+    std::filesystem::remove(frameRecordPath(board.device));
+}
+
+// Interrupted while it waits for a stalled line: it ends at once with 130,
+// saying what the board is still owed, and the debt is kept.
+TEST(SetOnAnOwedLine, SigintDuringAStallEndsWith130AndTheDebtStated)
+{
+    SimulatedBoard board(true);
+    leaveCutApply(board);
+    board.stallOutput(true);
+    QProcess cli;
+    cli.start(VORTAK_CLI,
+              {"set", "7180", "--port", QString::fromStdString(board.device), "--wait", "60"});
+    cli.setReadChannel(QProcess::StandardError);
+    ASSERT_TRUE(cli.waitForReadyRead(20000)) << "vortak-cli said nothing on opening";
+    kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    const Finished set = finish(cli);
+    board.stallOutput(false);
+    EXPECT_EQ(set.exitCode, 130) << set.err;
+    EXPECT_NE(set.err.find("vortak-cli: the board is still owed the last 2 bytes of the apply "
+                           "frame 65 56 65 176"),
+              std::string::npos)
+        << set.err;
+    EXPECT_NE(set.err.find("vortak-cli: stopped by SIGINT\n"), std::string::npos) << set.err;
     EXPECT_TRUE(std::filesystem::exists(frameRecordPath(board.device)));
     std::filesystem::remove(frameRecordPath(board.device));
 }
