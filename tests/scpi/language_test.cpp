@@ -66,6 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
              "5000000;27000000",
              {},
              {}},
+        Case{"bare_number_is_in_hz",
+             "FREQ:STAR 3000000;STAR?;:ROSC:EXT:FREQ 10000000;FREQ?",
+             "3000000;10000000",
+             {},
+             {}},
+        Case{"event_status_enable_keeps_every_bit", "*ESE 255;*ESE?", "255", {}, {}},
+        Case{"nineteen_digits_are_out_of_range", "FREQ 9999999999999999999", "", {-222}, {}},
         Case{"trailing_semicolon", "*OPC?;", "1", {}, {}},
         Case{"grid_plan_by_command",
              "FREQ:RES GRID;:FREQ 8010 KHZ;FREQ?",
@@ -148,7 +155,7 @@ TEST(Status, ALostBoardShowsAndStaysUntilReopened)
     runMessage(instrument, session, "FREQ 8MHZ", FrameOutcome::Lost);
     EXPECT_EQ(drainErrors(session), std::vector<int>{200});
     EXPECT_EQ(runMessage(instrument, session, "STAT:QUES:COND?;FREQ?").answers, "512;9.91E+37");
-    EXPECT_EQ(runMessage(instrument, session, "*RST;STAT:QUES:COND?").answers, "0");
+    EXPECT_EQ(runMessage(instrument, session, "SYST:COMM:SER:REOP;STAT:QUES:COND?").answers, "0");
 }
 
 TEST(Status, AStalledLineIsSaidAndClearsWithTheNextWholeFrame)
@@ -178,6 +185,18 @@ TEST(Sweep, StepsFromStartToStopThenEnds)
     EXPECT_EQ(frames.size(), 3u); // 8000, 8020 and 8040 kHz: 8060 would pass STOP
     EXPECT_EQ(frames.front(), "A 56 2 1");
     EXPECT_EQ(runMessage(instrument, session, "SWE:DWEL?;FREQ?").answers, "0.005;8040000.000");
+}
+
+TEST(Sweep, RunsDownwardsWhenStopIsBelowStart)
+{
+    Instrument instrument = freshInstrument();
+    Session session;
+    runMessage(instrument, session, "FREQ:MODE SWE;STAR 8.1MHZ;STOP 8MHZ;STEP 50KHZ;:INIT");
+    int steps = 0;
+    for (; instrument.sweeping() && steps < 10; ++steps)
+        instrument.frameDone(session, instrument.sweepStep(), FrameOutcome::Whole);
+    EXPECT_EQ(steps, 3); // 8100, 8050 and 8000 kHz
+    EXPECT_EQ(runMessage(instrument, session, "FREQ?").answers, "8000000.000");
 }
 
 TEST(Sweep, SettingsCannotChangeWhileItRunsAndAbortEndsIt)
