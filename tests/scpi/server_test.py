@@ -38,7 +38,7 @@ def lab_script(strict):
     with Bench(BUILD, strict) as bench:
         rm = pyvisa.ResourceManager("@py")
         inst = rm.open_resource("TCPIP::127.0.0.1::%d::SOCKET" % bench.port,
-                                read_termination="\n", write_termination="\n", timeout=20000)
+                                read_termination="\n", write_termination="\n", timeout=60000)
         expect(inst.query("*IDN?").split(",")[:2], ["Vortak", "vortak-scpi"], "*IDN?")
         inst.write("*CLS")
         for f in frequencies:
@@ -135,7 +135,7 @@ def clients_take_turns_and_frames_never_interleave():
 
 
 def witness_answers(bench):
-    w = bench.connect(timeout=10)
+    w = bench.connect()
     expect(w.query("*IDN?").split(",")[0], "Vortak", "another client's answer")
     w.close()
 

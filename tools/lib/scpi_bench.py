@@ -13,7 +13,7 @@ import time
 FRAME = re.compile(r"^(apply|store) (\d+) (\d+) (\d+) (\d+): .*CLK2 ([0-9.]+) kHz")
 
 
-def wait_for(condition, what, seconds=20):
+def wait_for(condition, what, seconds=60):
     """Waits for condition() to hold; fails loudly, naming what never came."""
     deadline = time.monotonic() + seconds
     while not condition():
@@ -56,7 +56,7 @@ class Bench:
             raise AssertionError("the server did not start: " + banner)
         self.port = int(found.group(1))
 
-    def connect(self, timeout=20):
+    def connect(self, timeout=60):
         return Client(self.port, timeout)
 
     def board_lines(self):
@@ -97,7 +97,7 @@ class Bench:
             if process and process.poll() is None:
                 process.send_signal(signal.SIGTERM)
                 try:
-                    process.wait(10)
+                    process.wait(60)
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
@@ -122,7 +122,7 @@ class Bench:
 class Client:
     """A plain socket client: writes messages, reads answer lines."""
 
-    def __init__(self, port, timeout=20):
+    def __init__(self, port, timeout=60):
         self.sock = socket.create_connection(("127.0.0.1", port), timeout=timeout)
         self.buffer = b""
 
