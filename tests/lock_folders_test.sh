@@ -30,12 +30,13 @@ entries() {
     done | sort -u
 }
 
-# Why the lock or record at the path is stale, or nothing.
+# Why the lock or record at the path is stale, or nothing. A lock still
+# empty is one a program is writing.
 staleness() {
     case "${1##*/}" in
     LCK..*)
         pid=$(head -n 1 "$1" 2>/dev/null | tr -cd 0-9)
-        [ -n "$pid" ] && [ -d "/proc/$pid" ] || echo "its process ${pid:-(none named)} is gone"
+        [ -z "$pid" ] || [ -d "/proc/$pid" ] || echo "its process $pid is gone"
         ;;
     vortak-frame.136.*) # a record of a pseudo-terminal
         [ -e "/dev/pts/${1##*.}" ] || echo "/dev/pts/${1##*.} is gone"
