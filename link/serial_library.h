@@ -16,7 +16,7 @@ enum class ByteOutcome {
     NoPort,   // no port is open; nothing was sent
     GivenUp,  // the driver did not take it within the time-out; it never goes out
     Queued,   // the driver took it, but it did not leave within the time-out; it goes
-              // out once the line moves again (Linux only)
+              // out once the line moves again
     PortLost, // the device went away; the port is now closed
 };
 
@@ -86,18 +86,20 @@ inline std::string problemLine(const PortStatus& status)
 // What the calls promise, once for every platform:
 // - "Sent", on Linux: the byte has left the UART (the driver's output queue
 //   is empty and tcdrain returned). On Windows: the driver has taken it
-//   (the overlapped write completed); it may still wait in the UART.
+//   (the overlapped write completed) and its output queue is empty
+//   (ClearCommError's cbOutQue); it may still wait in the UART's FIFO.
 // - Once the driver has taken a byte, it goes out even if the program is
 //   killed, and it is never taken back: where it did not leave within the
-//   time-out it is Queued (Linux) and goes out once the line moves. A byte
+//   time-out it is Queued and goes out once the line moves. A byte
 //   the driver did not take within the time-out is GivenUp and never goes
 //   out (on Windows, once the cancelled write's end shows it was not taken).
 // - Blocking: OPENCOM holds the caller as long as the system takes to open
 //   the device (without waiting for a carrier). SENDBYTE holds it until the
 //   byte is sent, at most the time-out, on Linux then also for tcdrain's wait
 //   for the UART's last character; on Windows a write still pending at the
-//   time-out is cancelled, and the caller is held until the driver ends it
-//   (a driver that ignores the cancel holds it longer). DELAY holds it for
+//   time-out is cancelled, and the caller is held until the driver ends it,
+//   at most 1 s more; a driver that ignores the cancel longer loses the
+//   port (PortLost), its write left to it. DELAY holds it for
 //   the time given. CLOSECOM, TIMEOUTS, DTR, RTS, checkPort and
 //   takesBytesNow do not wait on the line.
 class SerialLibrary {
