@@ -60,10 +60,19 @@ bool BoardLink::deliver(bool (*send)(SerialLibrary&, const ProgrammingWord&),
             std::chrono::steady_clock::now() >= deadline)
             break;
     }
-    if (const FrameDebt debt = port.frameDebt(); debt.owesBytes())
-        std::cerr << "vortak-cli: the board is still owed " << owedBytesText(debt)
-                  << "; the next program to open the port sends them first" << std::endl;
+    sayWhatIsOwed();
     return false;
+}
+
+// Once: the bytes the board is still owed stay on record for the next program.
+void BoardLink::sayWhatIsOwed()
+{
+    const FrameDebt debt = port.frameDebt();
+    if (!debt.owesBytes() || debtSaid)
+        return;
+    debtSaid = true;
+    std::cerr << "vortak-cli: the board is still owed " << owedBytesText(debt)
+              << "; the next program to open the port sends them first" << std::endl;
 }
 
 bool BoardLink::apply(const ProgrammingWord& word, const std::string& frequencyText,
@@ -89,7 +98,7 @@ std::optional<int> BoardLink::stopped()
     const int signal = deferred.pending();
     if (signal == 0)
         return std::nullopt;
-    // A debt left on a stalled line has been said already.
+    sayWhatIsOwed();
     std::cerr << "vortak-cli: stopped by " << signalName(signal)
               << (port.frameDebt().owesBytes() ? "" : "; no frame was cut") << std::endl;
     return deferred.exitStatus();

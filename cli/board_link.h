@@ -42,9 +42,12 @@ public:
 private:
     bool deliver(bool (*send)(SerialLibrary&, const ProgrammingWord&), const ProgrammingWord& word);
 
+    void sayWhatIsOwed();
+
     DeferredSignals deferred;
     QtSerialLibrary port;
     std::chrono::milliseconds stallWait{2000};
+    bool debtSaid = false;
 };
 
 // On standard error when a grid word runs the VCO outside 55 to 400 MHz; the
