@@ -75,9 +75,13 @@ public:
         const OpenedRecord opened = openRecord(path);
         if (!opened.untrusted.empty())
             return leaveUnpaid(opened.untrusted);
-        if (opened.file == INVALID_HANDLE_VALUE)
-            return "cannot keep the record of frames in " + shown + " (" + opened.unkept +
-                   "); a cut frame will not outlive this program";
+        if (opened.file == INVALID_HANDLE_VALUE) {
+            // A record may be there that cannot be read: its debt is unknown, not clear.
+            kept = silenceOwed;
+            stranger = true;
+            return "cannot read or keep the record of frames in " + shown + " (" + opened.unkept +
+                   "); a cut frame will not outlive this program; " + silenceFirst();
+        }
         file = opened.file;
         const ReadRecord found = readRecordText(contentsOf(file), board);
         if (found.problem.starts_with("it belongs to board")) {
