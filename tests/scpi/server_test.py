@@ -107,7 +107,7 @@ def sweep_and_store():
 
 @test
 def board_unplugged_mid_sweep():
-    with Bench(BUILD) as bench:
+    with Bench(BUILD, by_link=True) as bench:
         c = bench.connect()
         c.send("FREQ:MODE SWE;STAR 10 MHZ;STOP 20 MHZ;STEP 10 KHZ;:SWE:DWEL 20 MS;:INIT")
         bench.wait_frames(3)

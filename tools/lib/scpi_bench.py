@@ -23,8 +23,13 @@ def wait_for(condition, what, seconds=60):
 
 
 class Bench:
-    def __init__(self, build, strict=False, extra=(), serve=True):
+    # by_link: the server is given a link of the bench's own to the device,
+    # which unplug removes with the board, so that the name leads nowhere
+    # afterwards even when another program's pseudo-terminal takes the
+    # device's number.
+    def __init__(self, build, strict=False, extra=(), serve=True, by_link=False):
         self.work = tempfile.mkdtemp(prefix="vortak-scpi-")
+        self.link = os.path.join(self.work, "board") if by_link else None
         path_file = os.path.join(self.work, "path")
         self.log_path = os.path.join(self.work, "board.log")
         reading = ["--strict"] if strict else []
@@ -39,6 +44,8 @@ class Bench:
         if noted:
             with open(noted, "a") as devices:
                 devices.write(self.device + "\n")
+        if self.link:
+            os.symlink(self.device, self.link)
         self.server = None
         if not serve:
             return
@@ -46,7 +53,7 @@ class Bench:
         if "ASAN_OPTIONS" in environment:  # a small quarantine, so that memory shows what is held
             environment["ASAN_OPTIONS"] += ":quarantine_size_mb=4:thread_local_quarantine_size_kb=64"
         self.server = subprocess.Popen(
-            [build + "/scpi/server/vortak-scpi", "--port", self.device,
+            [build + "/scpi/server/vortak-scpi", "--port", self.link or self.device,
              "--listen", "127.0.0.1:0", *extra],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=environment)
         banner = self.server.stdout.readline()
@@ -91,6 +98,8 @@ class Bench:
     def unplug(self):
         self.sim.kill()
         self.sim.wait()
+        if self.link:
+            os.remove(self.link)
 
     def close(self):
         for process in (self.server, self.sim):
