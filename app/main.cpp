@@ -13,6 +13,7 @@
 #include "link/qt_serial_library.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "ui/port_problems.h"
 #include "ui/window_style.h"
 #include "version.h"
 
@@ -135,7 +136,7 @@ int main(int argc, char* argv[])
         messages.dismissAll();
         QApplication::quit();
     });
-    vortak::QtSerialLibrary port(std::cerr);
+    vortak::QtSerialLibrary port(std::cerr, vortak::problemLine);
     vortak::Form1 window(port, messages);
     messages.placeOver(&window);
     new IconAfterFirstPaint(&window);

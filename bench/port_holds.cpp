@@ -25,6 +25,7 @@
 #include "tests/forwarding_library.h"
 #include "tests/simulated_board.h"
 #include "ui/form1.h"
+#include "ui/port_problems.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ private:
 
 class NoMessages final : public UserMessages {
 public:
-    void show(std::string_view, std::string_view) override {}
+    void show(std::string_view, const std::vector<PortStatus>&) override {}
 };
 
 struct Holds {
@@ -90,7 +91,7 @@ Holds measure(const Case& shape)
     SimulatedBoard board(true);
     ::setenv("VORTAK_COM1", board.device.c_str(), 1);
     std::ostringstream diagnostics;
-    QtSerialLibrary library(diagnostics);
+    QtSerialLibrary library(diagnostics, problemLine);
     CaseLibrary port(library, shape);
     NoMessages messages;
     Holds holds;

@@ -14,6 +14,7 @@
 #include "tests/pseudo_terminal.h"
 #include "tests/timed_library.h"
 #include "ui/form1.h"
+#include "ui/port_problems.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 class NoMessages final : public vortak::UserMessages {
 public:
-    void show(std::string_view, std::string_view) override {}
+    void show(std::string_view, const std::vector<vortak::PortStatus>&) override {}
 };
 
 // Notes the arrival of every byte at the board end.
@@ -86,7 +87,7 @@ void report(benchmark::State& state, const std::string& where, const std::vector
 void sliderChangeWithApplyFrame(benchmark::State& state)
 {
     vortak::PseudoTerminal terminal;
-    vortak::QtSerialLibrary library(std::cerr);
+    vortak::QtSerialLibrary library(std::cerr, vortak::problemLine);
     vortak::TimedLibrary port(library);
     port.OPENCOM(terminal.description());
     port.TIMEINIT();
@@ -112,7 +113,7 @@ BENCHMARK(sliderChangeWithApplyFrame)->Unit(benchmark::kMillisecond)->MinTime(3)
 // How long DELAY(2) really takes.
 void delayOfTwoMilliseconds(benchmark::State& state)
 {
-    vortak::QtSerialLibrary library(std::cerr);
+    vortak::QtSerialLibrary library(std::cerr, vortak::problemLine);
     library.TIMEINIT();
     for (auto _ : state)
         library.DELAY(2);

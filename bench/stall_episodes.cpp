@@ -33,6 +33,7 @@
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
 #include "tests/forwarding_library.h"
+#include "ui/port_problems.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ private:
     void sendInProcess(Staller&)
     {
         std::ostringstream said;
-        QtSerialLibrary port(said);
+        QtSerialLibrary port(said, problemLine);
         if (!open(port, said))
             return;
         const int frames = std::uniform_int_distribution<int>(3, 10)(random);
@@ -397,7 +398,7 @@ private:
     void sendThroughTheWindow(Staller& staller)
     {
         std::ostringstream said;
-        QtSerialLibrary port(said);
+        QtSerialLibrary port(said, problemLine);
         if (!open(port, said))
             return;
         Outbox outbox(port);
@@ -465,7 +466,7 @@ private:
         const bool wasSlow = slowLine;
         slowLine = false;
         std::ostringstream said;
-        QtSerialLibrary port(said);
+        QtSerialLibrary port(said, problemLine);
         if (!open(port, said))
             return;
         ProgrammingWord word{};

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "cli/port_problems.h"
+
 #include "link/device_commands.h"
 #include "link/frame_record.h"
 #include "link/port_selection.h"
@@ -36,11 +38,7 @@ const char* signalName(int signal)
 
 } // namespace
 
-BoardLink::BoardLink()
-    : port(std::cerr, "vortak-cli",
-           "nothing more is sent; run the command again once the board is back")
-{
-}
+BoardLink::BoardLink() : port(std::cerr, problemLine, "vortak-cli") {}
 
 bool BoardLink::open(const std::string& portName) { return openNamedPort(port, portName); }
 

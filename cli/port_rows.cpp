@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "cli/json_text.h"
+#include "cli/port_problems.h"
 #include "link/port_device.h"
 
 namespace vortak::cli {
@@ -104,7 +105,7 @@ std::string portRow(const PortRow& row, const PortColumns& columns)
                                   : orDash(joined(row.comNames, " ")) + "\t" + orDash(port.device) +
                                         "\t" + orDash(port.stableName);
     return names + "\t" + orDash(port.description) + "\t" + orDash(port.usbId) +
-           (columns.access ? "\t" + (port.problem.empty() ? "yes" : port.problem) : "");
+           (columns.access ? "\t" + (port.problem.any() ? problemText(port.problem) : "yes") : "");
 }
 
 std::string portJson(const PortRow& row, const PortColumns& columns)
@@ -119,8 +120,8 @@ std::string portJson(const PortRow& row, const PortColumns& columns)
                                                         ",\"by_id\":" + jsonString(port.stableName);
     return "{" + names + ",\"description\":" + jsonString(port.description) +
            ",\"usb\":" + jsonString(port.usbId) +
-           (columns.access ? ",\"may_open\":" + jsonBool(port.problem.empty()) +
-                                 ",\"problem\":" + jsonString(port.problem)
+           (columns.access ? ",\"may_open\":" + jsonBool(!port.problem.any()) +
+                                 ",\"problem\":" + jsonString(problemText(port.problem))
                            : "") +
            "}";
 }

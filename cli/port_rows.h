@@ -15,7 +15,7 @@ namespace vortak::cli {
 struct ComName {
     std::string name;
     std::string device;
-    std::string problem;
+    PortProblem problem;
     bool mapped = false; // named by $VORTAK_COMn rather than by the system's default
 };
 

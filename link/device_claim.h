@@ -23,10 +23,8 @@ public:
 
 struct Claimed {
     std::unique_ptr<DeviceClaim> claim; // null when the device cannot be claimed
-    std::string problem;                // why: held by another program, not a terminal, ...
+    PortProblem problem;                // why: held by another program, not a terminal, ...
     std::string notes;                  // lines to tell the user: a record found, or not kept
-    PortFault fault = PortFault::None;
-    std::string holder; // for InUse, where known
 };
 
 // Claims the device at the path before anything touches its line settings:

@@ -10,6 +10,7 @@
 #include "link/device_commands.h"
 #include "link/frame_record.h"
 #include "link/record_file_unix.h"
+#include "link/record_notes.h"
 
 namespace vortak {
 
@@ -28,12 +29,6 @@ std::string contentsOf(int fd)
          text.size() < 4096;)
         text.append(chunk, static_cast<std::size_t>(got));
     return text;
-}
-
-std::string silenceFirst()
-{
-    return "the board may still hold part of another program's frame, so " +
-           std::to_string(settleTime.count()) + " ms of silence go first";
 }
 
 class RecordFile final : public DeviceClaim {
@@ -95,16 +90,10 @@ public:
             kept = silenceOwed;
             stranger = true;
             [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
-            return "removed " + path + " unpaid: " + found.problem + "; " + silenceFirst();
+            return removedUnpaidNote(path, found.problem);
         }
         kept = found.debt;
-        if (found.debt.owesBytes())
-            return "an earlier run cut a frame short; " + owedBytesText(found.debt) +
-                   " go out first, then " + std::to_string(settleTime.count()) + " ms of silence";
-        if (!found.debt.clear())
-            return "an earlier run cut a frame short; " + std::to_string(settleTime.count()) +
-                   " ms of silence go first";
-        return {};
+        return debtFoundNote(found.debt);
     }
 
 private:
@@ -112,7 +101,7 @@ private:
     {
         kept = silenceOwed;
         stranger = true;
-        return "left " + path + " as it is, unpaid: " + why + "; " + silenceFirst();
+        return leftUnpaidNote(path, why);
     }
 
     int deviceFd; // held open while the port is: it carries the device's lock
@@ -123,18 +112,14 @@ private:
     bool stranger = false; // what was found there could not be believed
 };
 
-Claimed refused(std::string problem, PortFault fault)
+Claimed refused(PortFault fault, std::string systemMessage = {})
 {
-    return {nullptr, std::move(problem), {}, fault, {}};
+    return {nullptr, {fault, FaultCase::Plain, std::move(systemMessage)}, {}};
 }
 
-Claimed heldBy(const std::string& holder)
+Claimed heldBy(std::string holder)
 {
-    return {nullptr,
-            "in use by another program" + (holder.empty() ? "" : " (" + holder + ")"),
-            {},
-            PortFault::InUse,
-            holder};
+    return {nullptr, {PortFault::InUse, FaultCase::Plain, {}, std::move(holder)}, {}};
 }
 
 Claimed openingFailure(int error, const std::string& devicePath)
@@ -146,12 +131,12 @@ Claimed openingFailure(int error, const std::string& devicePath)
     case ENOENT:
     case ENXIO:
     case ENODEV:
-        return refused("no such device", PortFault::NoSuchDevice);
+        return refused(PortFault::NoSuchDevice);
     case EACCES:
     case EPERM:
-        return refused("permission denied", PortFault::Permission);
+        return refused(PortFault::Permission);
     default:
-        return refused(std::strerror(error), PortFault::System);
+        return refused(PortFault::System, std::strerror(error));
     }
 }
 
@@ -165,7 +150,7 @@ Claimed claimDevice(const std::string& devicePath)
     struct stat status {};
     if (::fstat(deviceFd, &status) != 0 || !S_ISCHR(status.st_mode)) {
         ::close(deviceFd);
-        return refused("not a serial port", PortFault::NotASerialPort);
+        return refused(PortFault::NotASerialPort);
     }
     // Holds across every path to this node; other programs (picocom, for
     // one) take the same lock.
@@ -175,7 +160,7 @@ Claimed claimDevice(const std::string& devicePath)
     }
     if (::isatty(deviceFd) != 1) {
         ::close(deviceFd);
-        return refused("not a serial port", PortFault::NotASerialPort);
+        return refused(PortFault::NotASerialPort);
     }
     const std::string board = boardIdentity(devicePath, status.st_rdev);
     auto claim = std::make_unique<RecordFile>(deviceFd, recordPathFor(board), board);
@@ -183,7 +168,7 @@ Claimed claimDevice(const std::string& devicePath)
     std::string notes = claim->takeOver(status, held);
     if (!held.empty())
         return heldBy(held);
-    return {std::move(claim), {}, notes, PortFault::None, {}};
+    return {std::move(claim), {}, notes};
 }
 
 std::string frameRecordPath(const std::string& devicePath)

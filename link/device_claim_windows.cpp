@@ -5,6 +5,7 @@
 #include "link/device_commands.h"
 #include "link/frame_record.h"
 #include "link/record_file_windows.h"
+#include "link/record_notes.h"
 
 namespace vortak {
 
@@ -21,12 +22,6 @@ std::string contentsOf(HANDLE file)
     ::SetFilePointer(file, 0, nullptr, FILE_BEGIN);
     return ::ReadFile(file, text, sizeof text, &got, nullptr) ? std::string(text, got)
                                                               : std::string();
-}
-
-std::string silenceFirst()
-{
-    return "the board may still hold part of another program's frame, so " +
-           std::to_string(settleTime.count()) + " ms of silence go first";
 }
 
 // The board's lock and its record, in %ProgramData%\Vortak, for as long as
@@ -80,7 +75,7 @@ public:
             kept = silenceOwed;
             stranger = true;
             return "cannot read or keep the record of frames in " + shown + " (" + opened.unkept +
-                   "); a cut frame will not outlive this program; " + silenceFirst();
+                   "); a cut frame will not outlive this program; " + silenceFirstNote();
         }
         file = opened.file;
         const ReadRecord found = readRecordText(contentsOf(file), board);
@@ -93,16 +88,10 @@ public:
             kept = silenceOwed;
             stranger = true;
             empty();
-            return "removed " + shown + " unpaid: " + found.problem + "; " + silenceFirst();
+            return removedUnpaidNote(shown, found.problem);
         }
         kept = found.debt;
-        if (found.debt.owesBytes())
-            return "an earlier run cut a frame short; " + owedBytesText(found.debt) +
-                   " go out first, then " + std::to_string(settleTime.count()) + " ms of silence";
-        if (!found.debt.clear())
-            return "an earlier run cut a frame short; " + std::to_string(settleTime.count()) +
-                   " ms of silence go first";
-        return {};
+        return debtFoundNote(found.debt);
     }
 
 private:
@@ -116,7 +105,7 @@ private:
     {
         kept = silenceOwed;
         stranger = true;
-        return "left " + narrowPath(path) + " as it is, unpaid: " + why + "; " + silenceFirst();
+        return leftUnpaidNote(narrowPath(path), why);
     }
 
     HANDLE lock;                        // held while the port is open
@@ -154,27 +143,19 @@ Claimed claimDevice(const std::string& devicePath)
         return {std::make_unique<ClaimInMemory>(),
                 {},
                 "no folder for the record of frames (%ProgramData%\\Vortak); a cut frame will not "
-                "outlive this program",
-                PortFault::None,
-                {}};
+                "outlive this program"};
     const std::string board = boardIdentity(devicePath);
     const PortLock lock = lockBoard(folder, board);
     if (!lock.holder.empty())
-        return {nullptr,
-                "in use by another program (" + lock.holder + ")",
-                {},
-                PortFault::InUse,
-                lock.holder};
+        return {nullptr, {PortFault::InUse, FaultCase::Plain, {}, lock.holder}, {}};
     if (lock.file == INVALID_HANDLE_VALUE)
         return {std::make_unique<ClaimInMemory>(),
                 {},
                 "cannot lock the board in " + narrowPath(folder) + " (" + lock.unkept +
-                    "); a cut frame will not outlive this program",
-                PortFault::None,
-                {}};
+                    "); a cut frame will not outlive this program"};
     auto claim = std::make_unique<RecordFile>(lock.file, recordPathFor(folder, board), board);
     std::string notes = claim->takeOver();
-    return {std::move(claim), {}, notes, PortFault::None, {}};
+    return {std::move(claim), {}, notes};
 }
 
 std::string frameRecordPath(const std::string& devicePath)

@@ -5,10 +5,10 @@
 
 namespace vortak {
 
-void MessageRelay::show(std::string_view text, std::string_view reason)
+void MessageRelay::show(std::string_view text, const std::vector<PortStatus>& failed)
 {
     if (QThread::currentThread() == thread()) {
-        shown.show(text, reason);
+        shown.show(text, failed);
         return;
     }
     auto done = std::make_shared<bool>(false); // outlives this call when the relay closes first
@@ -17,10 +17,10 @@ void MessageRelay::show(std::string_view text, std::string_view reason)
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, done, text = std::string(text), reason = std::string(reason)] {
+        [this, done, text = std::string(text), failed] {
             if (std::lock_guard lock(mutex); closed)
                 return;
-            shown.show(text, reason);
+            shown.show(text, failed);
             std::lock_guard lock(mutex);
             *done = true;
             closedBox.notify_all();

@@ -11,7 +11,7 @@ namespace vortak {
 // Where a port name leads on this platform, found without touching the device.
 struct PortPath {
     std::string path;    // empty when the name leads nowhere
-    std::string problem; // why, when it leads nowhere
+    PortProblem problem; // why, when it leads nowhere
 };
 
 // Linux: a number n names $VORTAK_COM<n> when set (an absolute path), else
@@ -24,8 +24,7 @@ PortPath portPathFor(std::string_view portName);
 struct PortDevice {
     std::string path;    // on Linux the canonical path, so that a /dev/serial/by-id
                          // link and its device share one lock; as named when that fails
-    std::string problem; // why it cannot be opened, empty when it may be
-    PortFault fault = PortFault::None;
+    PortProblem problem; // why it cannot be opened; none when it may be
 };
 
 // As portPathFor; on Linux only an existing, writable character device passes.
@@ -39,16 +38,16 @@ std::string stableNameFor(const std::string& devicePath);
 // program, or by a lock file that a program which no longer runs left behind.
 // On Windows, which refuses a held port and a forbidden one alike, which of
 // the two it is.
-std::string heldPortProblem(const std::string& devicePath);
+PortProblem heldPortProblem(const std::string& devicePath);
 
 // A port the system lists, as the ports list and the COMx box name it: the
 // device path on Linux, "COM3" for Windows' "\\.\COM3".
 std::string listedPortName(const std::string& systemLocation);
 
-// Why this user cannot open a listed port now, empty when they can. On Linux
+// Why this user cannot open a listed port now; none when they can. On Linux
 // it looks at the device only; Windows can tell only by opening the port, and
 // closes it again at once.
-std::string accessProblem(const std::string& portName);
+PortProblem accessProblem(const std::string& portName);
 
 #ifdef _WIN32
 inline constexpr bool askingAccessOpensPorts = true;
@@ -58,7 +57,7 @@ inline constexpr bool askingAccessOpensPorts = false;
 
 // Linux: as heldPortProblem, with the lock files looked for in the folders
 // given, in that order, rather than in /var/lock and /run/lock.
-std::string heldPortProblem(const std::string& devicePath,
+PortProblem heldPortProblem(const std::string& devicePath,
                             const std::vector<std::string>& lockFolders);
 
 } // namespace vortak

@@ -23,50 +23,43 @@ namespace vortak {
 
 namespace {
 
+PortProblem badName(FaultCase kind, std::string variable = {}, std::string value = {})
+{
+    return {PortFault::BadName, kind, {}, {}, std::move(variable), std::move(value)};
+}
+
+const PortProblem noSuchPort{PortFault::NoSuchDevice, FaultCase::NoSuchPort};
+
 PortPath comPortPath(std::string_view number)
 {
     int n = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
     if (error != std::errc{} || n < 1)
-        return {{}, "no such port"};
+        return {{}, noSuchPort};
     const std::string variable = "VORTAK_COM" + std::to_string(n);
     const char* mapped = std::getenv(variable.c_str());
     if (!mapped || !*mapped)
         return {"/dev/ttyS" + std::to_string(n - 1), {}};
     if (mapped[0] != '/')
-        return {{},
-                variable + " must name a device by its absolute path, not \"" +
-                    std::string(mapped) + "\""};
+        return {{}, badName(FaultCase::MappingNotAbsolute, variable, mapped)};
     if (holdsControlCharacter(mapped))
-        return {{}, variable + " holds a control character"};
+        return {{}, badName(FaultCase::MappingControlCharacter, variable)};
     return {mapped, {}};
 }
 
-std::string reasonFor(int error)
+// What the system said of a device it would not give: no such device, no
+// permission, or its own message.
+PortProblem problemOf(int error)
 {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return "no such device";
+        return {PortFault::NoSuchDevice};
     case EACCES:
     case EPERM:
-        return "permission denied";
+        return {PortFault::Permission};
     default:
-        return std::strerror(error);
-    }
-}
-
-PortFault faultOf(int error)
-{
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return PortFault::NoSuchDevice;
-    case EACCES:
-    case EPERM:
-        return PortFault::Permission;
-    default:
-        return PortFault::System;
+        return {PortFault::System, FaultCase::Plain, std::strerror(error)};
     }
 }
 
@@ -82,13 +75,13 @@ bool inGroup(gid_t group)
 
 // Only where the device belongs to group dialout, which may write to it, and
 // the user is not yet in that group, does joining it help.
-std::string permissionProblem(const struct stat& device)
+PortProblem permissionProblem(const struct stat& device)
 {
     const group* dialout = ::getgrnam("dialout");
     if (dialout && device.st_gid == dialout->gr_gid && (device.st_mode & S_IWGRP) != 0 &&
         !inGroup(dialout->gr_gid))
-        return "permission denied; is the user in the dialout group?";
-    return "permission denied";
+        return {PortFault::Permission, FaultCase::NotInDialout};
+    return {PortFault::Permission};
 }
 
 // The terminal this program runs in: its controlling terminal, as the kernel
@@ -116,17 +109,17 @@ std::vector<dev_t> ownTerminals()
 
 // Character devices that are terminals but no board's port: frames sent there
 // go to the user's own screen or to a new pseudo-terminal nobody reads.
-std::string notABoardsPort(dev_t device)
+PortProblem notABoardsPort(dev_t device)
 {
     if (device == makedev(5, 0))
-        return "the controlling terminal (/dev/tty), not a board's port";
+        return {PortFault::NotASerialPort, FaultCase::ControllingTerminal};
     if (device == makedev(5, 1))
-        return "the system console, not a board's port";
+        return {PortFault::NotASerialPort, FaultCase::SystemConsole};
     if (device == makedev(5, 2))
-        return "the pseudo-terminal multiplexer (/dev/ptmx), not a board's port";
+        return {PortFault::NotASerialPort, FaultCase::TerminalMultiplexer};
     const auto own = ownTerminals();
     if (std::find(own.begin(), own.end(), device) != own.end())
-        return "the terminal this program runs in, not a board's port";
+        return {PortFault::NotASerialPort, FaultCase::OwnTerminal};
     return {};
 }
 
@@ -149,11 +142,11 @@ bool processRuns(long pid)
 PortPath portPathFor(std::string_view portName)
 {
     if (holdsControlCharacter(portName))
-        return {{}, "the port name holds a control character (a line break or NUL)"};
+        return {{}, badName(FaultCase::ControlCharacter)};
     if (isComNumber(portName))
         return comPortPath(portName);
     if (portName.empty())
-        return {{}, "no such port"};
+        return {{}, noSuchPort};
     return {portName.starts_with('/') ? std::string(portName) : "/dev/" + std::string(portName),
             {}};
 }
@@ -162,23 +155,21 @@ PortDevice locatePortDevice(std::string_view portName)
 {
     const PortPath named = portPathFor(portName);
     if (named.path.empty())
-        return {std::string(portName), named.problem,
-                named.problem == "no such port" ? PortFault::NoSuchDevice : PortFault::BadName};
+        return {std::string(portName), named.problem};
     char canonical[PATH_MAX];
     if (!::realpath(named.path.c_str(), canonical))
-        return {named.path, reasonFor(errno), faultOf(errno)};
+        return {named.path, problemOf(errno)};
     PortDevice device{canonical, {}};
     struct stat status {};
     if (::stat(canonical, &status) != 0)
-        device = {canonical, reasonFor(errno), faultOf(errno)};
+        device = {canonical, problemOf(errno)};
     else if (!S_ISCHR(status.st_mode))
-        device = {canonical, "not a serial port", PortFault::NotASerialPort};
-    else if (const std::string refused = notABoardsPort(status.st_rdev); !refused.empty())
-        device = {canonical, refused, PortFault::NotASerialPort};
+        device = {canonical, {PortFault::NotASerialPort}};
+    else if (const PortProblem refused = notABoardsPort(status.st_rdev); refused.any())
+        device = {canonical, refused};
     else if (::access(canonical, W_OK) != 0) {
         const int error = errno; // before the group lookup sets its own
-        device = {canonical, error == EACCES ? permissionProblem(status) : reasonFor(error),
-                  faultOf(error)};
+        device = {canonical, error == EACCES ? permissionProblem(status) : problemOf(error)};
     }
     return device;
 }
@@ -195,12 +186,12 @@ std::string stableNameFor(const std::string& devicePath)
     return {};
 }
 
-std::string heldPortProblem(const std::string& devicePath)
+PortProblem heldPortProblem(const std::string& devicePath)
 {
     return heldPortProblem(devicePath, {"/var/lock", "/run/lock"});
 }
 
-std::string heldPortProblem(const std::string& devicePath,
+PortProblem heldPortProblem(const std::string& devicePath,
                             const std::vector<std::string>& lockFolders)
 {
     for (const std::string& folder : lockFolders) {
@@ -208,23 +199,19 @@ std::string heldPortProblem(const std::string& devicePath,
         std::ifstream lock(lockFile);
         long pid = 0;
         if (lock && !(lock >> pid))
-            return "locked by " + lockFile +
-                   ", which a program left empty when it was ended while opening the port; it "
-                   "counts as stale 30 s after it was made, or remove it (as its owner or root)";
+            return {PortFault::InUse, FaultCase::EmptyLockFile, {}, {}, lockFile};
         if (!lock)
             continue;
         if (processRuns(pid))
-            return "in use by another program (process " + std::to_string(pid) + ")";
-        return "locked by " + lockFile + ", which process " + std::to_string(pid) +
-               " left behind and no longer runs; remove that file (as its owner or root) to "
-               "free the port";
+            return {PortFault::InUse, FaultCase::Plain, {}, "process " + std::to_string(pid)};
+        return {PortFault::InUse, FaultCase::StaleLockFile, {}, {}, lockFile, {}, pid};
     }
-    return "in use by another program";
+    return {PortFault::InUse};
 }
 
 std::string listedPortName(const std::string& systemLocation) { return systemLocation; }
 
-std::string accessProblem(const std::string& portName)
+PortProblem accessProblem(const std::string& portName)
 {
     return locatePortDevice(portName).problem;
 }

@@ -30,17 +30,17 @@ std::string systemMessage(DWORD error)
     return qt_error_string(static_cast<int>(error)).toStdString();
 }
 
-std::string reasonFor(DWORD error, const std::string& portName)
+PortProblem problemOf(DWORD error, const std::string& portName)
 {
     switch (error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return "no such device";
+        return {PortFault::NoSuchDevice};
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
         return heldPortProblem(portName);
     default:
-        return systemMessage(error);
+        return {PortFault::System, FaultCase::Plain, systemMessage(error)};
     }
 }
 
@@ -49,9 +49,9 @@ std::string reasonFor(DWORD error, const std::string& portName)
 PortPath portPathFor(std::string_view portName)
 {
     if (holdsControlCharacter(portName))
-        return {{}, "the port name holds a control character (a line break or NUL)"};
+        return {{}, {PortFault::BadName, FaultCase::ControlCharacter}};
     if (portName.empty())
-        return {{}, "no such port"};
+        return {{}, {PortFault::NoSuchDevice, FaultCase::NoSuchPort}};
     return {isComNumber(portName) ? "COM" + std::string(portName) : std::string(portName), {}};
 }
 
@@ -65,13 +65,13 @@ std::string stableNameFor(const std::string&) { return {}; }
 
 // A serial port's driver refuses a second opening of any kind, also one that
 // asks for no access at all, which a user's lack of rights never stops.
-std::string heldPortProblem(const std::string& devicePath)
+PortProblem heldPortProblem(const std::string& devicePath)
 {
     const HANDLE probe = openDevice(devicePath, 0);
     if (probe == INVALID_HANDLE_VALUE)
-        return "in use by another program";
+        return {PortFault::InUse};
     ::CloseHandle(probe);
-    return "permission denied: this user may not open the port";
+    return {PortFault::Permission, FaultCase::UserMayNotOpen};
 }
 
 std::string listedPortName(const std::string& systemLocation)
@@ -82,16 +82,16 @@ std::string listedPortName(const std::string& systemLocation)
 
 // Opens the port as OPENCOM does, and asks for its line settings, which
 // only a serial port has.
-std::string accessProblem(const std::string& portName)
+PortProblem accessProblem(const std::string& portName)
 {
     const HANDLE port = openDevice(portName, GENERIC_READ | GENERIC_WRITE);
     if (port == INVALID_HANDLE_VALUE)
-        return reasonFor(::GetLastError(), portName);
+        return problemOf(::GetLastError(), portName);
     DCB line{};
     line.DCBlength = sizeof line;
-    std::string problem;
+    PortProblem problem;
     if (!::GetCommState(port, &line))
-        problem = "not a serial port (" + systemMessage(::GetLastError()) + ")";
+        problem = {PortFault::NotASerialPort, FaultCase::Plain, systemMessage(::GetLastError())};
     ::CloseHandle(port);
     return problem;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "link/port_fault.h"
+
 namespace vortak {
 
 // A serial port present on the machine, as Qt SerialPort lists it.
@@ -13,7 +15,7 @@ struct PresentPort {
     std::string stableName;  // its /dev/serial/by-id link where one exists
     std::string description; // what the driver calls it, e.g. "FT232R USB UART"
     std::string usbId;       // "0403:6001", empty for a port that is not on USB
-    std::string problem;     // why this user cannot open it, empty when they can or when
+    PortProblem problem;     // why this user cannot open it; none when they can or when
                              // nobody asked (askAccess)
 };
 

@@ -47,7 +47,7 @@ void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
     const std::string description = descriptionFor(option, comxText);
     port.CLOSECOM();
     if (port.OPENCOM(description) == 0)
-        messages.show(optionName(option) + " Error", problemLine(port.checkPort()));
+        messages.show(optionName(option) + " Error", {port.checkPort()});
     port.TIMEOUTS(writeTimeoutMs);
     if (option != PortOption::COM1)
         switchLinesOn(port);
@@ -57,19 +57,19 @@ void openAtStartup(SerialLibrary& port, UserMessages& messages,
                    const std::function<void()>& selectCom2, std::string_view firstPort)
 {
     bool opened = port.OPENCOM("COM" + std::string(firstPort) + std::string(twoStopBits)) != 0;
-    std::string reasons;
+    std::vector<PortStatus> failed;
     if (!opened) {
-        reasons = problemLine(port.checkPort());
+        failed.push_back(port.checkPort());
         selectCom2(); // the COM2 option's own opening: COM2 is opened once
         const PortStatus com2 = port.checkPort();
         opened = com2.state != PortStatus::State::None;
         if (!opened)
-            reasons += "\n" + problemLine(com2);
+            failed.push_back(com2);
     }
     port.TIMEINIT();
     port.TIMEOUTS(writeTimeoutMs);
     if (!opened)
-        messages.show("COM Error", reasons);
+        messages.show("COM Error", failed);
     switchLinesOn(port);
 }
 

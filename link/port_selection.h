@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "link/serial_library.h"
 
@@ -11,12 +12,13 @@ namespace vortak {
 // The window's five port options.
 enum class PortOption { COM1 = 1, COM2, COM3, COM4, COMx };
 
-// Shows a message, with the reason behind it where there is one, and returns
-// once the user has closed it.
+// Tells the user of ports that did not open, in the window's own words, and
+// returns once the user has closed the message.
 class UserMessages {
 public:
     virtual ~UserMessages() = default;
-    virtual void show(std::string_view text, std::string_view reason) = 0;
+    // text: "COM2 Error"; failed: each port that did not open, in the order tried.
+    virtual void show(std::string_view text, const std::vector<PortStatus>& failed) = 0;
 };
 
 // The option that opens the port a name, as the COMx box names ports, opens:

@@ -40,27 +40,15 @@ void applyLineSettings(QSerialPort& port, const LineSettings& line)
 }
 
 // Why Qt could not open a device that exists and may be written to.
-std::string openingProblem(const QSerialPort& port, const std::string& devicePath)
+PortProblem openingProblem(const QSerialPort& port, const std::string& devicePath)
 {
     switch (port.error()) {
     case QSerialPort::PermissionError:
-        return heldPortProblem(devicePath);
+        return heldPortProblem(devicePath); // Qt's lock file is held
     case QSerialPort::DeviceNotFoundError:
-        return "no such device";
+        return {PortFault::NoSuchDevice};
     default:
-        return "not a serial port (" + port.errorString().toStdString() + ")";
-    }
-}
-
-PortFault openingFault(const QSerialPort& port)
-{
-    switch (port.error()) {
-    case QSerialPort::PermissionError:
-        return PortFault::InUse; // Qt's lock file is held
-    case QSerialPort::DeviceNotFoundError:
-        return PortFault::NoSuchDevice;
-    default:
-        return PortFault::NotASerialPort;
+        return {PortFault::NotASerialPort, FaultCase::Plain, port.errorString().toStdString()};
     }
 }
 
@@ -87,9 +75,9 @@ bool survivesQt(const std::string& path)
 
 } // namespace
 
-QtSerialLibrary::QtSerialLibrary(std::ostream& diagnostics, std::string programName,
-                                 std::string afterLoss)
-    : diagnostics(diagnostics), programName(std::move(programName)), afterLoss(std::move(afterLoss))
+QtSerialLibrary::QtSerialLibrary(std::ostream& diagnostics, ProblemWords words,
+                                 std::string programName)
+    : diagnostics(diagnostics), words(std::move(words)), programName(std::move(programName))
 {
 }
 
@@ -100,45 +88,41 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
     CLOSECOM();
     if (!survivesQt(std::string(description))) {
         status = closedPort(std::string(description), {});
-        fail(PortStatus::State::None, PortFault::BadName,
-             "the port name is not valid UTF-8, so it cannot be opened "
-             "as written");
+        fail(PortStatus::State::None, {PortFault::BadName, FaultCase::NotUtf8});
         return 0;
     }
     const auto line = parsePortDescription(description);
     if (!line) {
         status = closedPort(std::string(description), {});
-        fail(PortStatus::State::None, PortFault::BadName, "not a port description");
+        fail(PortStatus::State::None, {PortFault::BadName, FaultCase::NotADescription});
         return 0;
     }
     const PortDevice device = locatePortDevice(line->portName);
     status = closedPort(portShownAs(line->portName), device.path);
-    if (!device.problem.empty()) {
-        fail(PortStatus::State::None, device.fault, device.problem);
+    if (device.problem.any()) {
+        fail(PortStatus::State::None, device.problem);
         return 0;
     }
     if (!survivesQt(device.path)) {
-        fail(PortStatus::State::None, PortFault::BadName,
-             "the port name is not valid UTF-8, so it cannot be opened as written");
+        fail(PortStatus::State::None, {PortFault::BadName, FaultCase::NotUtf8});
         return 0;
     }
     // Lock, then check, then configure: Qt applies the line settings as it
     // opens, so nothing touches a port another program holds.
     Claimed claimed = claimDevice(device.path);
     if (!claimed.claim) {
-        status.holder = claimed.holder;
-        fail(PortStatus::State::None, claimed.fault, claimed.problem);
+        fail(PortStatus::State::None, claimed.problem);
         return 0;
     }
     auto opened = std::make_unique<QSerialPort>();
     opened->setPortName(QString::fromStdString(device.path));
     applyLineSettings(*opened, *line);
     if (!native::open(*opened)) {
-        fail(PortStatus::State::None, openingFault(*opened), openingProblem(*opened, device.path));
+        fail(PortStatus::State::None, openingProblem(*opened, device.path));
         return 0;
     }
     if (!native::isTerminal(*opened)) {
-        fail(PortStatus::State::None, PortFault::NotASerialPort, "not a serial port");
+        fail(PortStatus::State::None, {PortFault::NotASerialPort});
         return 0;
     }
     port = std::move(opened);
@@ -198,15 +182,14 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
     switch (sent.outcome) {
     case native::SendResult::Sent:
         status.state = PortStatus::State::Open;
-        status.fault = PortFault::None;
-        status.problem.clear();
+        status.problem = {};
         return ByteOutcome::Sent;
     case native::SendResult::Queued:
     case native::SendResult::GivenUp:
         if (status.state != PortStatus::State::Stalled)
-            fail(PortStatus::State::Stalled, PortFault::Stalled,
-                 "stalled: a byte could not go out within " + std::to_string(writeTimeout.count()) +
-                     " ms");
+            fail(PortStatus::State::Stalled,
+                 {.fault = PortFault::Stalled,
+                  .milliseconds = static_cast<int>(writeTimeout.count())});
         return sent.outcome == native::SendResult::Queued ? ByteOutcome::Queued
                                                           : ByteOutcome::GivenUp;
     default:
@@ -231,7 +214,7 @@ void QtSerialLibrary::DELAY(double milliseconds)
 PortStatus QtSerialLibrary::checkPort()
 {
     if (port && native::hasGone(*port))
-        loseThePort("the device went away");
+        loseThePort({}); // no reason: the device went away
     status.owedBytes = claimedDebtBytes();
     status.strangersFrame = claim && claim->strangersFrame();
     return status;
@@ -254,21 +237,20 @@ int QtSerialLibrary::claimedDebtBytes() const
 }
 
 // A board unplugged has lost what it held of a cut frame: nothing is owed.
-void QtSerialLibrary::loseThePort(const std::string& reason)
+void QtSerialLibrary::loseThePort(std::string reason)
 {
-    fail(PortStatus::State::Lost, PortFault::Lost, "lost (" + reason + "); " + afterLoss);
+    fail(PortStatus::State::Lost, {PortFault::Lost, FaultCase::Plain, std::move(reason)});
     if (claim)
         claim->record({});
     claim.reset();
     port.reset();
 }
 
-void QtSerialLibrary::fail(PortStatus::State state, PortFault fault, const std::string& problem)
+void QtSerialLibrary::fail(PortStatus::State state, PortProblem problem)
 {
     status.state = state;
-    status.fault = fault;
-    status.problem = problem;
-    diagnostics << programName << ": " << problemLine(status) << std::endl;
+    status.problem = std::move(problem);
+    diagnostics << programName << ": " << words(status) << std::endl;
 }
 
 void QtSerialLibrary::say(const std::string& note)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -13,20 +14,23 @@ namespace vortak {
 
 class DeviceClaim;
 
+// How a program words a port's problem for its user: the line after the
+// program's name, "COM1 (/dev/ttyS0): no such device". The window and each
+// program have their own words; this layer has none.
+using ProblemWords = std::function<std::string(const PortStatus&)>;
+
 // The serial library on Qt SerialPort. The port is opened for writing only
 // (on Windows for reading too, as its serial calls need), without blocking,
 // without becoming the controlling terminal, and held exclusively: a second
 // opening, also by another program and under another of the device's names,
-// fails. Each failure the user should know the cause of is written as one
-// line to the diagnostics stream, and kept in the port's status for the
-// window.
+// fails. Each failure the user should know the cause of is kept in the
+// port's status, and written in the program's words as one line to the
+// diagnostics stream.
 class QtSerialLibrary final : public SerialLibrary {
 public:
-    // Each diagnostic line starts with the program's name; afterLoss tells
-    // the user, once the port is lost, how this program sends again.
-    explicit QtSerialLibrary(
-        std::ostream& diagnostics, std::string programName = "vortak",
-        std::string afterLoss = "nothing more is sent until a port option opens a port again");
+    // Each diagnostic line starts with the program's name.
+    QtSerialLibrary(std::ostream& diagnostics, ProblemWords words,
+                    std::string programName = "vortak");
     ~QtSerialLibrary() override;
 
     // Only a terminal device opens. A failed opening leaves no port open
@@ -61,12 +65,12 @@ public:
 private:
     int claimedDebtBytes() const;
     void say(const std::string& note);
-    void fail(PortStatus::State state, PortFault fault, const std::string& problem);
-    void loseThePort(const std::string& reason);
+    void fail(PortStatus::State state, PortProblem problem);
+    void loseThePort(std::string reason);
 
     std::ostream& diagnostics;
+    ProblemWords words;
     std::string programName;
-    std::string afterLoss;
     std::unique_ptr<QSerialPort> port;  // null when no port is open
     std::unique_ptr<DeviceClaim> claim; // held while the port is open
     PortStatus status;

@@ -49,12 +49,10 @@ struct PortStatus {
         Lost,    // the port went away while open; nothing is sent until one opens again
     };
     State state = State::None;
-    std::string port;    // the port as the user knows it: "COM1", or the name typed for COMx
-    std::string device;  // the device it leads to, e.g. "/dev/ttyUSB0"; may be empty
-    std::string problem; // why the last opening failed, the port was lost or the line stalled
-    PortFault fault = PortFault::None; // the same, as a word to branch on
-    std::string holder{};              // for InUse: "process 123 (picocom)", where known
-    int owedBytes = 0;                 // bytes of a cut frame the board still waits for
+    std::string port;      // the port as the user knows it: "COM1", or the name typed for COMx
+    std::string device;    // the device it leads to, e.g. "/dev/ttyUSB0"; may be empty
+    PortProblem problem{}; // why the last opening failed, the port was lost or the line stalled
+    int owedBytes = 0;     // bytes of a cut frame the board still waits for
     // A record found at the opening could not be believed, and the silence
     // it calls for is still to come: the board may hold part of another
     // program's frame.
@@ -72,12 +70,6 @@ inline bool namesItsDevice(const PortStatus& status)
 inline std::string portLabel(const PortStatus& status)
 {
     return namesItsDevice(status) ? status.port : status.port + " (" + status.device + ")";
-}
-
-// "COM1 (/dev/ttyS0): no such device"; empty when there is no problem.
-inline std::string problemLine(const PortStatus& status)
-{
-    return status.problem.empty() ? std::string() : portLabel(status) + ": " + status.problem;
 }
 
 // The serial-port functions the program uses, after the board's original

@@ -21,6 +21,7 @@
 #include "link/qt_serial_library.h"
 #include "pseudo_terminal.h"
 #include "simulated_board.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -54,7 +55,7 @@ TEST(FrameRecord, CutFrameIsPaidByTheNextProgramUnderAnyName)
         const pid_t child = fork();
         if (child == 0) {
             std::ostringstream ignored;
-            QtSerialLibrary first(ignored);
+            QtSerialLibrary first(ignored, problemLine);
             LineEvents stalled(first, board, LineEvents::StallLine, 3);
             if (!openNamedPort(first, board.device) || sendApply(stalled, cut))
                 _exit(2);
@@ -69,7 +70,7 @@ TEST(FrameRecord, CutFrameIsPaidByTheNextProgramUnderAnyName)
         const std::string link = scratchName("vortak-other-name-");
         fs::create_symlink(board.device, link);
         std::ostringstream diagnostics;
-        QtSerialLibrary next(diagnostics);
+        QtSerialLibrary next(diagnostics, problemLine);
         ASSERT_TRUE(openNamedPort(next, link)) << diagnostics.str();
         EXPECT_NE(diagnostics.str().find("an earlier run cut a frame short; the last 2 bytes of "
                                          "the apply frame 65 56 65 176 go out first, then 600 "
@@ -128,7 +129,7 @@ TEST(FrameRecord, RecordThatCannotBeTrustedIsRemovedUnpaid)
         std::ofstream(record) << text;
 
         std::ostringstream diagnostics;
-        QtSerialLibrary library(diagnostics);
+        QtSerialLibrary library(diagnostics, problemLine);
         ASSERT_TRUE(openNamedPort(library, board.device)) << diagnostics.str();
         EXPECT_NE(diagnostics.str().find("removed " + record + " unpaid: " + row.reason),
                   std::string::npos)
@@ -153,8 +154,8 @@ TEST(OneDeviceOneLock, DeviceMountedUnderASecondPathIsRefusedWhileHeld)
         GTEST_SKIP() << "needs root to mount the device under a second path";
     }
     std::ostringstream diagnostics;
-    QtSerialLibrary window(diagnostics);
-    QtSerialLibrary other(diagnostics);
+    QtSerialLibrary window(diagnostics, problemLine);
+    QtSerialLibrary other(diagnostics, problemLine);
     ASSERT_NE(window.OPENCOM(terminal.description()), 0) << diagnostics.str();
     EXPECT_EQ(other.OPENCOM("COM" + second + ":9600,N,8,2"), 0);
     EXPECT_NE(diagnostics.str().find(second + ": in use by another program"), std::string::npos)
@@ -178,7 +179,7 @@ TEST(PortNameBytes, NameThatIsNotUtf8IsRefusedAndItsLookalikeOpensItsOwnDevice)
     fs::create_symlink(lookalike.path, replaced);
 
     std::ostringstream diagnostics;
-    QtSerialLibrary library(diagnostics);
+    QtSerialLibrary library(diagnostics, problemLine);
     EXPECT_EQ(library.OPENCOM("COM" + invalid + ":9600,N,8,2"), 0);
     EXPECT_NE(diagnostics.str().find("the port name is not valid UTF-8"), std::string::npos)
         << diagnostics.str();
@@ -207,7 +208,7 @@ TEST(NotABoardsPort, TerminalsOfTheSystemAreRefusedWithTheReason)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.path);
         std::ostringstream diagnostics;
-        QtSerialLibrary library(diagnostics);
+        QtSerialLibrary library(diagnostics, problemLine);
         EXPECT_EQ(library.OPENCOM(std::string("COM") + row.path + ":9600,N,8,2"), 0);
         EXPECT_NE(diagnostics.str().find(std::string(row.path) + ": " + row.reason),
                   std::string::npos)
@@ -228,7 +229,7 @@ TEST(NotABoardsPort, TerminalTheProgramRunsInIsRefused)
         if (terminal < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0)
             _exit(3);
         std::ostringstream diagnostics;
-        QtSerialLibrary library(diagnostics);
+        QtSerialLibrary library(diagnostics, problemLine);
         const bool ownRefused =
             library.OPENCOM(own.description()) == 0 &&
             diagnostics.str().find("the terminal this program runs in, not a board's port") !=

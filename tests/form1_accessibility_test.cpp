@@ -19,6 +19,7 @@
 #include "pseudo_terminal.h"
 #include "recording_library.h"
 #include "ui/form1.h"
+#include "ui/port_problems.h"
 
 // Failures show the texts, not their bytes.
 void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
@@ -368,7 +369,7 @@ protected:
 
     PseudoTerminal terminal;
     std::ostringstream diagnostics;
-    QtSerialLibrary port{diagnostics};
+    QtSerialLibrary port{diagnostics, problemLine};
     RecordingLibrary messages;
     Form1 watched{port, messages};
 };

@@ -33,24 +33,27 @@ TEST(PortLine, SaysEachStateOfThePort)
     };
     const Row rows[] = {
         {"none open, also after a failed opening",
-         {State::None, "COM1", "/dev/ttyS0", "no such device"},
+         {State::None, "COM1", "/dev/ttyS0", {PortFault::NoSuchDevice}},
          "",
          "No port open"},
         {"open, with the device it leads to",
-         {State::Open, "COM1", "/dev/ttyUSB0", ""},
+         {State::Open, "COM1", "/dev/ttyUSB0", {}},
          "COM1 /dev/ttyUSB0",
          "Port COM1 /dev/ttyUSB0"},
         {"open, named by the device's own path",
-         {State::Open, "/dev/ttyUSB0", "/dev/ttyUSB0", ""},
+         {State::Open, "/dev/ttyUSB0", "/dev/ttyUSB0", {}},
          "/dev/ttyUSB0",
          "Port /dev/ttyUSB0"},
-        {"open, device not known", {State::Open, "COM3", "", ""}, "COM3", "Port COM3"},
+        {"open, device not known", {State::Open, "COM3", "", {}}, "COM3", "Port COM3"},
         {"stalled",
-         {State::Stalled, "COM10", "/dev/ttyUSB0", "stalled: ..."},
+         {State::Stalled,
+          "COM10",
+          "/dev/ttyUSB0",
+          {.fault = PortFault::Stalled, .milliseconds = 300}},
          "COM10 /dev/ttyUSB0",
          "Port COM10 /dev/ttyUSB0 stalled: the last frame was cut short"},
         {"lost",
-         {State::Lost, "COM1", "/dev/ttyS0", "lost (...)"},
+         {State::Lost, "COM1", "/dev/ttyS0", {PortFault::Lost}},
          "COM1 /dev/ttyS0",
          "Port COM1 /dev/ttyS0 lost: nothing is sent until a port option opens a port"},
     };
@@ -79,7 +82,7 @@ TEST_F(Form1PortControlsTest, LongNameOfALostPortLeavesItsStateWhole)
 {
     const std::string longName =
         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0-" + std::string(40, 'x');
-    library.status = {State::Lost, longName, "/dev/ttyUSB0", "lost (the device went away)"};
+    library.status = {State::Lost, longName, "/dev/ttyUSB0", {PortFault::Lost}};
     window.HScroll1->setValue(401); // any event that shows the port's state
     waitForPort(window);
     const QString shown = window.PortLine->text();

@@ -18,6 +18,7 @@
 #include "recording_library.h"
 #include "simulated_board.h"
 #include "ui/form1.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -36,7 +37,7 @@ protected:
 
     SimulatedBoard board{GetParam()};
     std::ostringstream diagnostics;
-    QtSerialLibrary library{diagnostics};
+    QtSerialLibrary library{diagnostics, problemLine};
     // The third frame's line stalls after its first two bytes.
     LineEvents line{library, board, LineEvents::StallLine, 4 + 4 + 3};
     RecordingLibrary messages;
@@ -114,7 +115,7 @@ TEST_P(Form1StallTest, StoreCutShortIsSaidSentOnlyOnceItWentOut)
 TEST_P(Form1StallTest, WindowPaysWhatAnEarlierProgramOwedAsItOpens)
 {
     {
-        QtSerialLibrary earlier(diagnostics);
+        QtSerialLibrary earlier(diagnostics, problemLine);
         LineEvents stalled(earlier, board, LineEvents::StallLine, 3);
         ASSERT_TRUE(openNamedPort(earlier, board.device));
         ASSERT_FALSE(sendApply(stalled, makeWord(*planFrequency(15020))));

@@ -22,6 +22,7 @@
 #include "recording_library.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -103,8 +104,8 @@ TEST_F(Form1StatusTest, ResultBoxesAreReadOnlyAndEveryControlIsNamed)
 TEST(Form1Messages, StartUpErrorsGiveTheReasonOfEachPort)
 {
     RecordingLibrary library;
-    library.problems = {{"COM1:9600,N,8,2", "permission denied; is the user in the dialout group?"},
-                        {"COM2:9600,N,8,2", "no such device"}};
+    library.problems = {{"COM1:9600,N,8,2", {PortFault::Permission, FaultCase::NotInDialout}},
+                        {"COM2:9600,N,8,2", {PortFault::NoSuchDevice}}};
     Form1 window(library, library);
     window.load();
     EXPECT_EQ(library.reasons,
@@ -162,7 +163,7 @@ protected:
 
     PseudoTerminal terminal;
     std::ostringstream diagnostics;
-    QtSerialLibrary library{diagnostics};
+    QtSerialLibrary library{diagnostics, problemLine};
     RecordingLibrary messages;
     Form1 window{library, messages};
 };
@@ -192,7 +193,7 @@ TEST_F(Form1PortTest, PortLineFollowsOpenLostFailedAndReopened)
 TEST_F(Form1PortTest, EachFailedOpeningsBoxGivesItsReason)
 {
     PseudoTerminal held;
-    QtSerialLibrary holder(diagnostics);
+    QtSerialLibrary holder(diagnostics, problemLine);
     ASSERT_NE(holder.OPENCOM(held.description()), 0);
     const NonTerminalDevice nonTerminal;
     struct Row {

@@ -19,6 +19,7 @@
 #include "recording_library.h"
 #include "simulated_board.h"
 #include "ui/form1.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -77,7 +78,7 @@ protected:
 
     SimulatedBoard board{true};
     std::ostringstream diagnostics;
-    QtSerialLibrary library{diagnostics};
+    QtSerialLibrary library{diagnostics, problemLine};
     HeldLibrary held{library, GetParam().call, GetParam().nth, GetParam().atMost};
     RecordingLibrary messages;
     Form1 window{held, messages};

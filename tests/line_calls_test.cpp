@@ -20,6 +20,7 @@
 #include "link/native_port_unix.h"
 #include "link/qt_serial_library.h"
 #include "pseudo_terminal.h"
+#include "ui/port_problems.h"
 
 namespace vortak::native {
 namespace {
@@ -238,7 +239,7 @@ TEST(ModemLines, EachSwitchReachesItsOwnLineOnlyWhileAPortIsOpen)
 {
     PseudoTerminal terminal;
     std::ostringstream diagnostics;
-    QtSerialLibrary library(diagnostics);
+    QtSerialLibrary library(diagnostics, problemLine);
     FakeLine line(0, true);
     ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
     {

@@ -3,11 +3,12 @@
 #include <iostream>
 
 #include "link/qt_serial_library.h"
+#include "ui/port_problems.h"
 
 int main(int argc, char* argv[])
 {
     if (argc != 2)
         return 2;
-    vortak::QtSerialLibrary port(std::cerr);
+    vortak::QtSerialLibrary port(std::cerr, vortak::problemLine);
     return port.OPENCOM(argv[1]) != 0 ? 0 : 1;
 }

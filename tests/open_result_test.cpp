@@ -15,9 +15,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "cli/port_problems.h"
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "pseudo_terminal.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -26,7 +28,8 @@ struct FaultRow {
     const char* shows;
     std::function<PortStatus(QtSerialLibrary&, PseudoTerminal&)> meet;
     PortFault fault;
-    const char* said; // a part of the problem's text
+    std::string window; // the start of what the window says of it
+    std::string cli{};  // the same for vortak-cli, where it says otherwise
 };
 
 PortStatus opening(QtSerialLibrary& library, const std::string& name)
@@ -46,13 +49,12 @@ PortStatus openedAsNobody(QtSerialLibrary& library, const std::string& name)
         if (!nobody || setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 ||
             setuid(nobody->pw_uid) != 0)
             _exit(100);
-        _exit(static_cast<int>(opening(library, name).fault));
+        _exit(static_cast<int>(opening(library, name).problem.fault));
     }
     int status = 0;
     waitpid(child, &status, 0);
     PortStatus seen;
-    seen.fault = static_cast<PortFault>(WEXITSTATUS(status));
-    seen.problem = "permission denied (as nobody)";
+    seen.problem.fault = static_cast<PortFault>(WEXITSTATUS(status));
     return seen;
 }
 
@@ -62,16 +64,28 @@ const FaultRow faultRows[] = {
      PortFault::NoSuchDevice, "no such device"},
     {"a name holding a line break",
      [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "tty\nS0"); }, PortFault::BadName,
-     "control character"},
+     "the port name holds a control character (a line break or NUL)"},
     {"a name that is not UTF-8",
      [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "/tmp/vortak-\xff"); },
-     PortFault::BadName, "not valid UTF-8"},
+     PortFault::BadName, "the port name is not valid UTF-8, so it cannot be opened as written"},
     {"a device that is no terminal",
      [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "/dev/null"); },
      PortFault::NotASerialPort, "not a serial port"},
     {"a terminal that is no board's port",
      [](QtSerialLibrary& l, PseudoTerminal&) { return opening(l, "/dev/ptmx"); },
-     PortFault::NotASerialPort, "not a board's port"},
+     PortFault::NotASerialPort, "the pseudo-terminal multiplexer (/dev/ptmx), not a board's port"},
+    {"a name the system cannot follow, in the system's words",
+     [](QtSerialLibrary& l, PseudoTerminal&) {
+         const std::string loop =
+             (std::filesystem::temp_directory_path() / ("vortak-loop-" + std::to_string(getpid())))
+                 .string();
+         std::filesystem::remove(loop);
+         std::filesystem::create_symlink(loop, loop);
+         const PortStatus seen = opening(l, loop);
+         std::filesystem::remove(loop);
+         return seen;
+     },
+     PortFault::System, "Too many levels of symbolic links"},
     {"a device this user may not write",
      [](QtSerialLibrary& l, PseudoTerminal& t) {
          // Root opens it as nobody; an ordinary user owns the device, so its
@@ -83,20 +97,24 @@ const FaultRow faultRows[] = {
     {"a device another program holds",
      [](QtSerialLibrary& l, PseudoTerminal& t) {
          static std::ostringstream ignored;
-         static QtSerialLibrary holder(ignored);
+         static QtSerialLibrary holder(ignored, problemLine);
          holder.OPENCOM(t.description());
          const PortStatus seen = opening(l, t.path);
          holder.CLOSECOM();
          return seen;
      },
-     PortFault::InUse, "in use by another program (process "},
+     PortFault::InUse,
+     "in use by another program (process " + std::to_string(getpid()) + " (link_test))"},
     {"a device that goes away",
      [](QtSerialLibrary& l, PseudoTerminal& t) {
          l.OPENCOM(t.description());
          t.hangUp();
          return l.checkPort();
      },
-     PortFault::Lost, "lost ("},
+     PortFault::Lost,
+     "lost (the device went away); nothing more is sent until a port option opens a port again",
+     "lost (the device went away); nothing more is sent; run the command again once the board is "
+     "back"},
     {"a line that takes nothing",
      [](QtSerialLibrary& l, PseudoTerminal& t) {
          l.OPENCOM(t.description());
@@ -106,21 +124,30 @@ const FaultRow faultRows[] = {
          t.stallOutput(false);
          return l.checkPort();
      },
-     PortFault::Stalled, "stalled"},
+     PortFault::Stalled, "stalled: a byte could not go out within 50 ms"},
 };
 
-TEST(PortFaults, EachFailureHasItsWordAndTheSystemsMessage)
+// The serial layer gives the word and the facts; the window and vortak-cli
+// each say it in their own words, the window also on standard error.
+TEST(PortFaults, EachFailureHasItsWordAndEachProgramsWords)
 {
     for (const FaultRow& row : faultRows) {
         SCOPED_TRACE(row.shows);
         PseudoTerminal terminal;
         std::ostringstream diagnostics;
-        QtSerialLibrary library(diagnostics);
+        QtSerialLibrary library(diagnostics, problemLine);
         const PortStatus seen = row.meet(library, terminal);
-        EXPECT_EQ(seen.fault, row.fault) << seen.problem;
-        EXPECT_NE(seen.problem.find(row.said), std::string::npos) << seen.problem;
+        const std::string window = problemText(seen.problem);
+        const std::string cli = cli::problemText(seen.problem);
+        EXPECT_EQ(seen.problem.fault, row.fault) << window;
+        EXPECT_TRUE(window.starts_with(row.window)) << window;
+        EXPECT_TRUE(cli.starts_with(row.cli.empty() ? row.window : row.cli)) << cli;
         if (row.fault == PortFault::InUse) {
-            EXPECT_EQ(seen.holder, "process " + std::to_string(getpid()) + " (link_test)");
+            EXPECT_EQ(seen.problem.holder, "process " + std::to_string(getpid()) + " (link_test)");
+        }
+        if (!diagnostics.str().empty()) { // a child's opening speaks on its own stream
+            EXPECT_TRUE(diagnostics.str().ends_with("vortak: " + problemLine(seen) + "\n"))
+                << diagnostics.str();
         }
     }
 }
@@ -152,11 +179,11 @@ TEST(HeldPort, OpeningNeverTouchesTheHoldersLineSettings)
     ASSERT_EQ(ioctl(terminal.boardEnd(), TIOCPKT, &packets), 0);
 
     std::ostringstream diagnostics;
-    QtSerialLibrary library(diagnostics);
+    QtSerialLibrary library(diagnostics, problemLine);
     EXPECT_EQ(library.OPENCOM(terminal.description()), 0);
     const PortStatus refused = library.checkPort();
-    EXPECT_EQ(refused.fault, PortFault::InUse);
-    EXPECT_EQ(refused.holder, "process " + std::to_string(getpid()) + " (link_test)");
+    EXPECT_EQ(refused.problem.fault, PortFault::InUse);
+    EXPECT_EQ(refused.problem.holder, "process " + std::to_string(getpid()) + " (link_test)");
     pollfd watch{terminal.boardEnd(), POLLIN | POLLPRI, 0};
     EXPECT_EQ(poll(&watch, 1, 0), 0) << "the held line's settings were changed";
     close(held);

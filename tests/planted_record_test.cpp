@@ -25,6 +25,7 @@
 #include "link/qt_serial_library.h"
 #include "simulated_board.h"
 #include "tests/forwarding_library.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -145,7 +146,7 @@ std::string plantAndApply(const PlantedRow& row, const Place& place, const std::
     if (!row.byAnotherUser)
         row.plant(place);
     std::ostringstream diagnostics;
-    QtSerialLibrary library(diagnostics);
+    QtSerialLibrary library(diagnostics, problemLine);
     SilenceWatch watch(library);
     if (!openNamedPort(watch, device))
         return diagnostics.str() + "(the port did not open)";
@@ -296,7 +297,7 @@ TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroup)
     ASSERT_NE(device.st_mode & S_IWGRP, 0u);
     {
         std::ostringstream ignored;
-        QtSerialLibrary first(ignored);
+        QtSerialLibrary first(ignored, problemLine);
         ASSERT_TRUE(openNamedPort(first, board.device));
         first.SENDBYTE('A');
         first.SENDBYTE(56);
@@ -313,7 +314,7 @@ TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroup)
         if (setgroups(1, &group) != 0 || setgid(nobody()) != 0 || setuid(nobody()) != 0)
             _exit(3);
         std::ostringstream diagnostics;
-        QtSerialLibrary next(diagnostics);
+        QtSerialLibrary next(diagnostics, problemLine);
         const bool sent = openNamedPort(next, board.device) && sendApply(next, latest);
         next.CLOSECOM();
         const std::string text = diagnostics.str();

@@ -44,7 +44,7 @@ protected:
     QRadioButton* comx = new QRadioButton("COMx", &window);
     QPushButton* other = new QPushButton("other", &window);
     std::vector<PresentPort> present{
-        {"/dev/ttyUSB0", stableName, "FT232R USB UART", "0403:6001", ""}};
+        {"/dev/ttyUSB0", stableName, "FT232R USB UART", "0403:6001", {}}};
     int listings = 0;
     PortCompleter completer{box, [this] {
                                 ++listings;
@@ -58,7 +58,7 @@ TEST_F(PortCompleterTest, ListsThePortsEachTimeTheBoxIsEntered)
     EXPECT_EQ(box->completer(), nullptr);
     enterBox();
     EXPECT_EQ(listings, 1);
-    present.push_back({"/dev/ttyACM0", "", "", "", ""}); // a board plugged in later
+    present.push_back({"/dev/ttyACM0", "", "", "", {}}); // a board plugged in later
     enterBox();
     EXPECT_EQ(listings, 2);
     box->completer()->setCompletionPrefix("ACM");
@@ -68,7 +68,7 @@ TEST_F(PortCompleterTest, ListsThePortsEachTimeTheBoxIsEntered)
 TEST_F(PortCompleterTest, ListIsAsWideAsItsLongestEntry)
 {
     for (int n = 0; n < 8; ++n) // more than the list shows at once: it scrolls
-        present.push_back({"/dev/ttyS" + std::to_string(n), "", "", "", ""});
+        present.push_back({"/dev/ttyS" + std::to_string(n), "", "", "", {}});
     enterBox();
     box->completer()->setCompletionPrefix("");
     box->completer()->complete();

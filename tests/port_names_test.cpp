@@ -11,6 +11,7 @@
 #include "cli/port_rows.h"
 #include "link/port_device.h"
 #include "link/port_list.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -52,22 +53,34 @@ TEST(PortsList, RowsTellWhatIsKnownAndWhetherThisUserMayOpenThePort)
     const Row rows[] = {
         {"USB adapter this user may open",
          {{"COM3"},
-          {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI-if00", "FT232R USB UART", "0403:6001", ""}},
+          {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI-if00", "FT232R USB UART", "0403:6001", {}}},
          "COM3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-FTDI-if00\tFT232R USB UART\t0403:6001\tyes",
          "{\"com\":[\"COM3\"],\"device\":\"/dev/ttyUSB0\",\"by_id\":\"/dev/serial/by-id/"
          "usb-FTDI-if00\",\"description\":\"FT232R USB UART\",\"usb\":\"0403:6001\","
          "\"may_open\":true,\"problem\":\"\"}"},
         {"built-in port, nothing known but the device and its COM names",
-         {{"COM1", "COM5"}, {"/dev/ttyS0", "", "", "", ""}},
+         {{"COM1", "COM5"}, {"/dev/ttyS0", "", "", "", {}}},
          "COM1 COM5\t/dev/ttyS0\t-\t-\t-\tyes",
          "{\"com\":[\"COM1\",\"COM5\"],\"device\":\"/dev/ttyS0\",\"by_id\":\"\","
          "\"description\":\"\",\"usb\":\"\",\"may_open\":true,\"problem\":\"\"}"},
         {"access denied, with the reason, and no COM name",
-         {{}, {"/dev/ttyACM0", "", "", "2341:0043", "permission denied; is \"user\" in dialout?"}},
-         "-\t/dev/ttyACM0\t-\t-\t2341:0043\tpermission denied; is \"user\" in dialout?",
+         {{},
+          {"/dev/ttyACM0", "", "", "2341:0043", {PortFault::Permission, FaultCase::NotInDialout}}},
+         "-\t/dev/ttyACM0\t-\t-\t2341:0043\tpermission denied; is the user in the dialout group?",
          "{\"com\":[],\"device\":\"/dev/ttyACM0\",\"by_id\":\"\",\"description\":\"\","
          "\"usb\":\"2341:0043\",\"may_open\":false,\"problem\":\"permission denied; is "
-         "\\\"user\\\" in dialout?\"}"},
+         "the user in the dialout group?\"}"},
+        {"a name whose reason quotes it",
+         {{"COM6"},
+          {"",
+           "",
+           "",
+           "",
+           {PortFault::BadName, FaultCase::MappingNotAbsolute, {}, {}, "VORTAK_COM6", "pts/7"}}},
+         "COM6\t-\t-\t-\t-\tVORTAK_COM6 must name a device by its absolute path, not \"pts/7\"",
+         "{\"com\":[\"COM6\"],\"device\":\"\",\"by_id\":\"\",\"description\":\"\","
+         "\"usb\":\"\",\"may_open\":false,\"problem\":\"VORTAK_COM6 must name a device by its "
+         "absolute path, not \\\"pts/7\\\"\"}"},
     };
     EXPECT_EQ(cli::portsHeader(), "com\tdevice\tby-id\tdescription\tusb\taccess");
     for (const Row& row : rows) {
@@ -81,8 +94,8 @@ TEST(PortsList, RowsTellWhatIsKnownAndWhetherThisUserMayOpenThePort)
 // description and the USB id; whether it may be opened only when asked.
 TEST(PortsList, RowsWhereTheSystemNamesItsPortsHoldThatNameAndAccessOnlyWhenAsked)
 {
-    const cli::PortRow usb{{"COM3"}, {"COM3", "", "USB Serial Port (COM3)", "0403:6001", ""}};
-    const cli::PortRow held{{}, {"CNCA0", "", "", "", "in use by another program"}};
+    const cli::PortRow usb{{"COM3"}, {"COM3", "", "USB Serial Port (COM3)", "0403:6001", {}}};
+    const cli::PortRow held{{}, {"CNCA0", "", "", "", {PortFault::InUse}}};
     struct Row {
         const char* shows;
         const cli::PortRow& port;
@@ -134,15 +147,18 @@ TEST(PortsList, EachComNameJoinsThePortItOpens)
     const std::string device = (folder / "ttyUSB7").string();
     std::ofstream(device).put('x');
     fs::create_symlink(device, folder / "by-id-link");
-    const std::vector<PresentPort> present = {{"/dev/ttyS0", "", "", "", ""},
-                                              {device, "", "", "", ""}};
+    const std::vector<PresentPort> present = {{"/dev/ttyS0", "", "", "", {}},
+                                              {device, "", "", "", {}}};
     const std::vector<cli::ComName> names = {
-        {"COM1", "/dev/ttyS0", "", false},
-        {"COM2", "/dev/ttyS1", "", false},
-        {"COM3", (folder / "by-id-link").string(), "", true},
-        {"COM4", "/dev/pts/77", "", true},
-        {"COM6", "", "VORTAK_COM6 must name a device by its absolute path, not \"pts/7\"", true},
-        {"COM9", "/dev/pts/77", "", true},
+        {"COM1", "/dev/ttyS0", {}, false},
+        {"COM2", "/dev/ttyS1", {}, false},
+        {"COM3", (folder / "by-id-link").string(), {}, true},
+        {"COM4", "/dev/pts/77", {}, true},
+        {"COM6",
+         "",
+         {PortFault::BadName, FaultCase::MappingNotAbsolute, {}, {}, "VORTAK_COM6", "pts/7"},
+         true},
+        {"COM9", "/dev/pts/77", {}, true},
     };
     const auto rows = cli::portRows(present, names);
     fs::remove_all(folder);
@@ -151,7 +167,7 @@ TEST(PortsList, EachComNameJoinsThePortItOpens)
     EXPECT_EQ(rows[1].comNames, std::vector<std::string>{"COM3"});
     EXPECT_EQ(rows[2].comNames, (std::vector<std::string>{"COM4", "COM9"}));
     EXPECT_EQ(rows[2].port.device, "/dev/pts/77");
-    EXPECT_EQ(rows[2].port.problem, "no such device");
+    EXPECT_EQ(rows[2].port.problem.fault, PortFault::NoSuchDevice);
     EXPECT_EQ(rows[3].comNames, std::vector<std::string>{"COM6"});
     EXPECT_EQ(rows[3].port.problem, names[4].problem);
 }
@@ -183,7 +199,7 @@ protected:
 
     std::string problem(const std::string& device)
     {
-        return heldPortProblem(device, {folders[0].string(), folders[1].string()});
+        return problemText(heldPortProblem(device, {folders[0].string(), folders[1].string()}));
     }
 
     const fs::path root = fs::temp_directory_path() / ("vortak-locks-" + std::to_string(getpid()));

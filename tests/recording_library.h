@@ -8,6 +8,7 @@
 
 #include "link/port_selection.h"
 #include "link/serial_library.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 
@@ -16,7 +17,7 @@ namespace vortak {
 class RecordingLibrary final : public SerialLibrary, public UserMessages {
 public:
     std::set<std::string, std::less<>> openable;
-    std::map<std::string, std::string, std::less<>> problems; // why a description does not open
+    std::map<std::string, PortProblem, std::less<>> problems; // why a description does not open
     std::vector<std::string> calls;
     std::function<void()> beforeEachByte; // lets a test look at the window mid-frame
 
@@ -56,10 +57,14 @@ public:
         ++portChecks;
         return status;
     }
-    void show(std::string_view text, std::string_view reason) override
+    // The reason as the window's box shows it: each port's line, one a line.
+    void show(std::string_view text, const std::vector<PortStatus>& failed) override
     {
         record("message " + std::string(text));
-        reasons.emplace_back(reason);
+        std::string reason;
+        for (const PortStatus& port : failed)
+            reason += (reason.empty() ? "" : "\n") + problemLine(port);
+        reasons.push_back(reason);
     }
 
     int giveUpAtByte = 0; // the n-th byte sent is given up; 0: none is

@@ -17,6 +17,7 @@
 #include "pseudo_terminal.h"
 #include "timed_library.h"
 #include "tools/simulator/frame_decoder.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -28,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 class SerialPortTest : public ::testing::Test {
 protected:
     std::ostringstream diagnostics;
-    QtSerialLibrary library{diagnostics};
+    QtSerialLibrary library{diagnostics, problemLine};
     PseudoTerminal terminal;
 };
 
@@ -121,7 +122,7 @@ TEST_F(SerialPortTest, HeldPortRefusesASecondOpeningUnderAnyOfItsNames)
     ASSERT_NE(library.OPENCOM("COM" + link.string() + ":9600,N,8,2"), 0) << diagnostics.str();
 
     std::ostringstream secondDiagnostics;
-    QtSerialLibrary second(secondDiagnostics);
+    QtSerialLibrary second(secondDiagnostics, problemLine);
     // This process may be root, which passes TIOCEXCL: only the lock can stop it.
     EXPECT_EQ(second.OPENCOM(terminal.description()), 0);
     EXPECT_NE(secondDiagnostics.str().find("in use by another program"), std::string::npos)
@@ -373,7 +374,7 @@ TEST_F(SerialPortTest, StalledByteIsDroppedWithinTheTimeOut)
     EXPECT_EQ(library.SENDBYTE(7), ByteOutcome::Sent);
     EXPECT_EQ(terminal.received(2, std::chrono::milliseconds(100)), Bytes{7});
     EXPECT_EQ(library.checkPort().state, PortStatus::State::Open);
-    EXPECT_EQ(library.checkPort().problem, ""); // the tooltip no longer speaks of the stall
+    EXPECT_FALSE(library.checkPort().problem.any()); // the tooltip no longer speaks of the stall
 }
 
 // A far end that stops taking bytes between two frames: the frame meeting
@@ -463,8 +464,9 @@ TEST(PortNames, LeadToTheirDevicesOrSayWhyNot)
         SCOPED_TRACE(row.name);
         const PortPath found = portPathFor(row.name);
         EXPECT_EQ(found.path, row.path);
-        EXPECT_NE(found.problem.find(row.problem), std::string::npos) << found.problem;
-        EXPECT_EQ(found.problem.empty(), row.problem.empty()) << found.problem;
+        const std::string said = problemText(found.problem);
+        EXPECT_NE(said.find(row.problem), std::string::npos) << said;
+        EXPECT_EQ(said.empty(), row.problem.empty()) << said;
     }
     ::unsetenv("VORTAK_COM5");
     ::unsetenv("VORTAK_COM8");
@@ -474,7 +476,7 @@ TEST(PortNames, LeadToTheirDevicesOrSayWhyNot)
 TEST(Delay, NeverReturnsEarly)
 {
     std::ostringstream diagnostics;
-    QtSerialLibrary library(diagnostics);
+    QtSerialLibrary library(diagnostics, problemLine);
     library.TIMEINIT();
     for (const double ms : {2.0, 0.5, 2.0, 5.0}) {
         const auto start = Clock::now();

@@ -19,6 +19,7 @@
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "simulated_board.h"
+#include "ui/port_problems.h"
 
 namespace vortak {
 namespace {
@@ -140,7 +141,7 @@ protected:
     std::vector<std::string> askedApplies;
     std::vector<std::string> askedStores;
     std::ostringstream diagnostics;
-    QtSerialLibrary library{diagnostics};
+    QtSerialLibrary library{diagnostics, problemLine};
 };
 
 TEST_P(StallTest, BoardActsOnlyOnWordsSentWholeAndEndsOnTheLatest)

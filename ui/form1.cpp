@@ -1,4 +1,5 @@
 #include "ui/form1.h"
+#include "ui/port_problems.h"
 
 #include <QButtonGroup>
 #include <QEventLoop>

@@ -3,6 +3,8 @@
 #include <QGridLayout>
 #include <QMessageBox>
 
+#include "ui/port_problems.h"
+
 namespace vortak {
 
 namespace {
@@ -33,6 +35,14 @@ void widen(QMessageBox& box)
 int messageTextWidth(const QFontMetrics& metrics)
 {
     return metrics.horizontalAdvance(widestExpected) + metrics.averageCharWidth() * 4;
+}
+
+void MessageBoxes::show(std::string_view text, const std::vector<PortStatus>& failed)
+{
+    std::string reasons;
+    for (const PortStatus& port : failed)
+        reasons += (reasons.empty() ? "" : "\n") + problemLine(port);
+    show(text, reasons);
 }
 
 void MessageBoxes::show(std::string_view text, std::string_view reason)

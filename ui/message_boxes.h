@@ -17,7 +17,9 @@ namespace vortak {
 class MessageBoxes final : public UserMessages {
 public:
     explicit MessageBoxes(QWidget* window = nullptr) : window(window) {}
-    void show(std::string_view text, std::string_view reason) override;
+    // The reason is each failed port's line, one a line.
+    void show(std::string_view text, const std::vector<PortStatus>& failed) override;
+    void show(std::string_view text, std::string_view reason);
 
     void placeOver(QWidget* shownWindow) { window = shownWindow; }
 

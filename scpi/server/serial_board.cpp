@@ -4,14 +4,11 @@
 
 #include "link/device_commands.h"
 #include "link/port_selection.h"
+#include "scpi/server/port_problems.h"
 
 namespace vortak::scpi {
 
-SerialBoard::SerialBoard()
-    : port(std::cerr, "vortak-scpi",
-           "nothing more is sent; *RST or SYSTem:COMMunicate:SERial:REOPen opens it again")
-{
-}
+SerialBoard::SerialBoard() : port(std::cerr, problemLine, "vortak-scpi") {}
 
 bool SerialBoard::open(const std::string& name)
 {
@@ -42,7 +39,7 @@ bool SerialBoard::reopen(std::string& problem)
         return true;
     if (openNamedPort(port, portName))
         return true;
-    problem = port.checkPort().problem;
+    problem = problemText(port.checkPort().problem);
     return false;
 }
 
