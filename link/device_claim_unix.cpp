@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,12 +67,12 @@ public:
     }
 
     // Takes the record over from an earlier program. Returns what to tell the
-    // user; sets held when another program has it.
-    std::string takeOver(const struct stat& device, std::string& held)
+    // user; sets held, to its holder where known, when another program has it.
+    std::string takeOver(const struct stat& device, std::optional<std::string>& held)
     {
         const OpenedRecord opened = openRecord(path, device);
-        if (!opened.held.empty()) {
-            held = opened.held;
+        if (opened.held) {
+            held = opened.holder;
             return {};
         }
         if (!opened.untrusted.empty())
@@ -164,10 +165,10 @@ Claimed claimDevice(const std::string& devicePath)
     }
     const std::string board = boardIdentity(devicePath, status.st_rdev);
     auto claim = std::make_unique<RecordFile>(deviceFd, recordPathFor(board), board);
-    std::string held;
+    std::optional<std::string> held;
     std::string notes = claim->takeOver(status, held);
-    if (!held.empty())
-        return heldBy(held);
+    if (held)
+        return heldBy(*held);
     return {std::move(claim), {}, notes};
 }
 

@@ -196,8 +196,7 @@ OpenedRecord openRecord(const std::string& path, const struct stat& device)
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
-            const std::string holder = lockHolder(opened);
-            return {-1, {}, holder.empty() ? "another program" : holder, {}};
+            return {-1, {}, lockHolder(opened), {}, true};
         }
         struct stat named {};
         if (::lstat(path.c_str(), &named) == 0 && sameFile(named, opened))

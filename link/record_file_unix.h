@@ -38,8 +38,9 @@ std::string lockHolder(const struct stat& file);
 struct OpenedRecord {
     int fd = -1;           // the record, locked and writable; -1 when none is kept
     std::string untrusted; // why the file found there is not believed, naming its owner
-    std::string held;      // the holder, when another program has the record locked
+    std::string holder;    // who has the record locked, where the system says
     std::string unkept;    // why no record can be kept there
+    bool held = false;     // another program has the record locked
 };
 
 // Opens the record at path without following links and without creating it

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "cli/port_problems.h"
+#include "link/device_claim.h"
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "pseudo_terminal.h"
@@ -101,6 +102,18 @@ const FaultRow faultRows[] = {
          holder.OPENCOM(t.description());
          const PortStatus seen = opening(l, t.path);
          holder.CLOSECOM();
+         return seen;
+     },
+     PortFault::InUse,
+     "in use by another program (process " + std::to_string(getpid()) + " (link_test))"},
+    {"a board whose record another program holds",
+     [](QtSerialLibrary& l, PseudoTerminal& t) {
+         const std::string record = frameRecordPath(t.path);
+         const int held = open(record.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+         EXPECT_EQ(flock(held, LOCK_EX | LOCK_NB), 0) << record;
+         const PortStatus seen = opening(l, t.path);
+         unlink(record.c_str());
+         close(held);
          return seen;
      },
      PortFault::InUse,
