@@ -32,7 +32,7 @@ std::string describe(const vortak::LineSettings& line)
 void checkPath(const std::string& name)
 {
     const vortak::PortPath found = vortak::portPathFor(name);
-    if (found.path.empty() == found.problem.empty())
+    if (found.path.empty() != found.problem.any())
         std::abort();
     for (const char c : found.path)
         if (static_cast<unsigned char>(c) < 0x20)
