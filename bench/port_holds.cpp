@@ -73,7 +73,7 @@ private:
 
 class NoMessages final : public UserMessages {
 public:
-    void show(std::string_view, const std::vector<PortStatus>&) override {}
+    void show(std::optional<PortOption>, const std::vector<PortStatus>&) override {}
 };
 
 struct Holds {

@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 
 class NoMessages final : public vortak::UserMessages {
 public:
-    void show(std::string_view, const std::vector<vortak::PortStatus>&) override {}
+    void show(std::optional<vortak::PortOption>, const std::vector<vortak::PortStatus>&) override {}
 };
 
 // Notes the arrival of every byte at the board end.

@@ -5,10 +5,10 @@
 
 namespace vortak {
 
-void MessageRelay::show(std::string_view text, const std::vector<PortStatus>& failed)
+void MessageRelay::show(std::optional<PortOption> option, const std::vector<PortStatus>& failed)
 {
     if (QThread::currentThread() == thread()) {
-        shown.show(text, failed);
+        shown.show(option, failed);
         return;
     }
     auto done = std::make_shared<bool>(false); // outlives this call when the relay closes first
@@ -17,10 +17,10 @@ void MessageRelay::show(std::string_view text, const std::vector<PortStatus>& fa
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, done, text = std::string(text), failed] {
+        [this, done, option, failed] {
             if (std::lock_guard lock(mutex); closed)
                 return;
-            shown.show(text, failed);
+            shown.show(option, failed);
             std::lock_guard lock(mutex);
             *done = true;
             closedBox.notify_all();

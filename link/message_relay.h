@@ -18,7 +18,7 @@ public:
 
     // Returns once the message has been shown and closed on the window's
     // thread, or at once after close().
-    void show(std::string_view text, const std::vector<PortStatus>& failed) override;
+    void show(std::optional<PortOption> option, const std::vector<PortStatus>& failed) override;
     // The window is going: no message waits any more, and none is shown.
     void close();
 

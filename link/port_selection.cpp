@@ -47,7 +47,7 @@ void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
     const std::string description = descriptionFor(option, comxText);
     port.CLOSECOM();
     if (port.OPENCOM(description) == 0)
-        messages.show(optionName(option) + " Error", {port.checkPort()});
+        messages.show(option, {port.checkPort()});
     port.TIMEOUTS(writeTimeoutMs);
     if (option != PortOption::COM1)
         switchLinesOn(port);
@@ -69,7 +69,7 @@ void openAtStartup(SerialLibrary& port, UserMessages& messages,
     port.TIMEINIT();
     port.TIMEOUTS(writeTimeoutMs);
     if (!opened)
-        messages.show("COM Error", failed);
+        messages.show(std::nullopt, failed);
     switchLinesOn(port);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,9 @@ enum class PortOption { COM1 = 1, COM2, COM3, COM4, COMx };
 class UserMessages {
 public:
     virtual ~UserMessages() = default;
-    // text: "COM2 Error"; failed: each port that did not open, in the order tried.
-    virtual void show(std::string_view text, const std::vector<PortStatus>& failed) = 0;
+    // option: the option clicked, none at start-up; failed: each port that
+    // did not open, in the order tried.
+    virtual void show(std::optional<PortOption> option, const std::vector<PortStatus>& failed) = 0;
 };
 
 // The option that opens the port a name, as the COMx box names ports, opens:
@@ -37,7 +39,7 @@ void openOption(SerialLibrary& port, UserMessages& messages, PortOption option,
 
 // Opens COM1 when the window loads, else COM2: the window selects its COM2
 // option, whose own opening (through selectCom2) is the only one of COM2.
-// When neither opens, "COM Error" gives the reasons of both. A first port
+// When neither opens, one message gives the reasons of both. A first port
 // other than "1" (named as the COMx box names ports) takes COM1's place.
 void openAtStartup(SerialLibrary& port, UserMessages& messages,
                    const std::function<void()>& selectCom2, std::string_view firstPort = "1");

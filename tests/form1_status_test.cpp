@@ -142,8 +142,12 @@ TEST(MessageBoxes, ShowTheReasonBeneathTheTextUntilDismissed)
         }
         boxes.dismissAll();
     });
-    boxes.show("COM2 Error", "COM2 (/dev/ttyS1): no such device");
-    boxes.show("COM1 Error", "COM1 (/dev/ttyS0): no such device");
+    const auto missing = [](const char* port, const char* device) {
+        return std::vector<PortStatus>{
+            {PortStatus::State::None, port, device, {PortFault::NoSuchDevice}}};
+    };
+    boxes.show(PortOption::COM2, missing("COM2", "/dev/ttyS1"));
+    boxes.show(PortOption::COM1, missing("COM1", "/dev/ttyS0"));
     EXPECT_EQ(text, "COM2 Error");
     EXPECT_EQ(reason, "COM2 (/dev/ttyS1): no such device");
     EXPECT_FALSE(boxLeftOpen);

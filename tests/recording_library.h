@@ -57,14 +57,11 @@ public:
         ++portChecks;
         return status;
     }
-    // The reason as the window's box shows it: each port's line, one a line.
-    void show(std::string_view text, const std::vector<PortStatus>& failed) override
+    // The message as the window's box shows it.
+    void show(std::optional<PortOption> option, const std::vector<PortStatus>& failed) override
     {
-        record("message " + std::string(text));
-        std::string reason;
-        for (const PortStatus& port : failed)
-            reason += (reason.empty() ? "" : "\n") + problemLine(port);
-        reasons.push_back(reason);
+        record("message " + openingFailedTitle(option));
+        reasons.push_back(problemLines(failed));
     }
 
     int giveUpAtByte = 0; // the n-th byte sent is given up; 0: none is

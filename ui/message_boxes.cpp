@@ -37,12 +37,9 @@ int messageTextWidth(const QFontMetrics& metrics)
     return metrics.horizontalAdvance(widestExpected) + metrics.averageCharWidth() * 4;
 }
 
-void MessageBoxes::show(std::string_view text, const std::vector<PortStatus>& failed)
+void MessageBoxes::show(std::optional<PortOption> option, const std::vector<PortStatus>& failed)
 {
-    std::string reasons;
-    for (const PortStatus& port : failed)
-        reasons += (reasons.empty() ? "" : "\n") + problemLine(port);
-    show(text, reasons);
+    show(openingFailedTitle(option), problemLines(failed));
 }
 
 void MessageBoxes::show(std::string_view text, std::string_view reason)

@@ -17,8 +17,9 @@ namespace vortak {
 class MessageBoxes final : public UserMessages {
 public:
     explicit MessageBoxes(QWidget* window = nullptr) : window(window) {}
-    // The reason is each failed port's line, one a line.
-    void show(std::string_view text, const std::vector<PortStatus>& failed) override;
+    // "COM2 Error", or "COM Error" at start-up, with each failed port's line
+    // beneath, one a line.
+    void show(std::optional<PortOption> option, const std::vector<PortStatus>& failed) override;
     void show(std::string_view text, std::string_view reason);
 
     void placeOver(QWidget* shownWindow) { window = shownWindow; }

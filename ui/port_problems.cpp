@@ -103,4 +103,21 @@ std::string problemLine(const PortStatus& status)
                                 : std::string();
 }
 
+std::string problemLines(const std::vector<PortStatus>& failed)
+{
+    std::string lines;
+    for (const PortStatus& port : failed)
+        lines += (lines.empty() ? "" : "\n") + problemLine(port);
+    return lines;
+}
+
+std::string openingFailedTitle(std::optional<PortOption> option)
+{
+    if (!option)
+        return "COM Error";
+    if (*option == PortOption::COMx)
+        return "COMx Error";
+    return "COM" + std::to_string(static_cast<int>(*option)) + " Error";
+}
+
 } // namespace vortak
