@@ -4,8 +4,9 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
-#include <iostream>
+#include <string>
 
 #include "app/display_check.h"
 #include "app/quit_on_signal.h"
@@ -21,6 +22,20 @@ namespace {
 
 // One id for the desktop entry, the metainfo and the icon.
 constexpr const char* applicationId = "org.vortak.Vortak";
+
+// Through stdio, not iostreams: the C++ streams' first use builds every
+// locale facet, some 0.3 MB of the program's resident memory.
+void printLine(std::FILE* stream, const std::string& line)
+{
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+}
+
+void sayUsage(const std::string& problem)
+{
+    printLine(stderr, "vortak: " + problem + "\nusage: vortak [--port PORT] [Qt options]");
+}
 
 // The window's icon, built into the program and read as PNG, so that no
 // other image format's plugin is looked at. No icon theme is asked: its
@@ -90,9 +105,10 @@ bool answeredWithoutWindow(int argc, char* argv[])
     parser.parse(arguments); // Qt's own options are unknown here; they do not matter yet
     const bool help = parser.isSet("help") || parser.isSet("help-all");
     if (parser.isSet("version"))
-        std::cout << "vortak " << VORTAK_VERSION << std::endl;
+        printLine(stdout, "vortak " VORTAK_VERSION);
     else if (help)
-        std::cout << parser.helpText().replace("<executable_name>", "vortak").toStdString();
+        std::fputs(parser.helpText().replace("<executable_name>", "vortak").toUtf8().constData(),
+                   stdout);
     return parser.isSet("version") || help;
 }
 
@@ -105,12 +121,11 @@ int main(int argc, char* argv[])
     if (answeredWithoutWindow(argc, argv))
         return 0;
     if (!allArgumentsAreText(argc, argv)) {
-        std::cerr << "vortak: an argument is not valid UTF-8, so it cannot name a port as written"
-                  << "\nusage: vortak [--port PORT] [Qt options]" << std::endl;
+        sayUsage("an argument is not valid UTF-8, so it cannot name a port as written");
         return 2;
     }
     if (const std::string missing = vortak::missingDisplay(argc, argv); !missing.empty()) {
-        std::cerr << missing << std::endl;
+        printLine(stderr, missing);
         return 1;
     }
     // Fusion, unless the user chose a style: read before Qt takes -style out.
@@ -120,10 +135,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     describeOptions(parser);
     if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
-        std::cerr << "vortak: "
-                  << (parser.errorText().isEmpty() ? "unexpected argument"
-                                                   : parser.errorText().toStdString())
-                  << "\nusage: vortak [--port PORT] [Qt options]" << std::endl;
+        sayUsage(parser.errorText().isEmpty() ? "unexpected argument"
+                                              : parser.errorText().toStdString());
         return 2;
     }
     if (!styleChosen)
@@ -136,7 +149,8 @@ int main(int argc, char* argv[])
         messages.dismissAll();
         QApplication::quit();
     });
-    vortak::QtSerialLibrary port(std::cerr, vortak::problemLine);
+    vortak::QtSerialLibrary port([](const std::string& line) { printLine(stderr, line); },
+                                 vortak::problemLine);
     vortak::Form1 window(port, messages);
     messages.placeOver(&window);
     new IconAfterFirstPaint(&window);

@@ -8,10 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <dirent.h>
 #include <fstream>
 #include <grp.h>
-#include <iterator>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -84,18 +83,49 @@ PortProblem permissionProblem(const struct stat& device)
     return {PortFault::Permission};
 }
 
-// The terminal this program runs in: its controlling terminal, as the kernel
-// numbers it (field 7 of /proc/self/stat), and any terminal on its standard
-// streams.
+// A small file of the system's, such as /proc/self/stat, read whole; empty
+// when it cannot be read. Through stdio: the first C++ stream of the window
+// would cost 0.3 MB of its memory.
+std::string systemFileText(const char* path)
+{
+    std::string text;
+    if (std::FILE* file = std::fopen(path, "re")) {
+        char chunk[512];
+        for (std::size_t read = 0; (read = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+            text.append(chunk, read);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// The controlling terminal as the kernel numbers it: field 7 of
+// /proc/self/stat, the fifth after the program's name in parentheses; 0 for
+// none. Read without sscanf, which nothing else at the window's start needs
+// (its code is some 56 kB of resident memory).
+unsigned long controllingTerminalNumber(std::string_view stat)
+{
+    const auto afterName = stat.rfind(") ");
+    if (afterName == std::string_view::npos)
+        return 0;
+    std::string_view rest = stat.substr(afterName + 2);
+    for (int field = 0; field < 4; ++field) {
+        const auto space = rest.find(' ');
+        if (space == std::string_view::npos)
+            return 0;
+        rest.remove_prefix(space + 1);
+    }
+    unsigned long number = 0;
+    std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    return number;
+}
+
+// The terminal this program runs in: its controlling terminal and any
+// terminal on its standard streams.
 std::vector<dev_t> ownTerminals()
 {
     std::vector<dev_t> terminals;
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto afterName = text.rfind(") ");
-    unsigned long ttyNumber = 0;
-    if (afterName != std::string::npos &&
-        std::sscanf(text.c_str() + afterName + 2, "%*c %*d %*d %*d %lu", &ttyNumber) == 1 &&
+    if (const unsigned long ttyNumber =
+            controllingTerminalNumber(systemFileText("/proc/self/stat"));
         ttyNumber != 0)
         terminals.push_back(
             makedev((ttyNumber >> 8) & 0xfff, (ttyNumber & 0xff) | ((ttyNumber >> 12) & 0xfff00)));
@@ -176,14 +206,23 @@ PortDevice locatePortDevice(std::string_view portName)
 
 std::string stableNameFor(const std::string& devicePath)
 {
-    std::error_code error;
-    const std::filesystem::path folder = "/dev/serial/by-id";
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::error_code unresolved;
-        if (std::filesystem::canonical(entry.path(), unresolved) == devicePath)
-            return entry.path().string();
+    const std::string folder = "/dev/serial/by-id";
+    DIR* links = ::opendir(folder.c_str());
+    if (!links)
+        return {};
+    std::string found;
+    while (const dirent* entry = ::readdir(links)) {
+        const std::string_view name = entry->d_name;
+        const std::string link = folder + "/" + entry->d_name;
+        char target[PATH_MAX];
+        if (name != "." && name != ".." && ::realpath(link.c_str(), target) &&
+            devicePath == target) {
+            found = link;
+            break;
+        }
     }
-    return {};
+    ::closedir(links);
+    return found;
 }
 
 PortProblem heldPortProblem(const std::string& devicePath)

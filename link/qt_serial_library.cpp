@@ -75,9 +75,17 @@ bool survivesQt(const std::string& path)
 
 } // namespace
 
+QtSerialLibrary::QtSerialLibrary(DiagnosticLines diagnostics, ProblemWords words,
+                                 std::string programName)
+    : diagnostics(std::move(diagnostics)), words(std::move(words)),
+      programName(std::move(programName))
+{
+}
+
 QtSerialLibrary::QtSerialLibrary(std::ostream& diagnostics, ProblemWords words,
                                  std::string programName)
-    : diagnostics(diagnostics), words(std::move(words)), programName(std::move(programName))
+    : QtSerialLibrary([&diagnostics](const std::string& line) { diagnostics << line << std::endl; },
+                      std::move(words), std::move(programName))
 {
 }
 
@@ -250,12 +258,12 @@ void QtSerialLibrary::fail(PortStatus::State state, PortProblem problem)
 {
     status.state = state;
     status.problem = std::move(problem);
-    diagnostics << programName << ": " << words(status) << std::endl;
+    diagnostics(programName + ": " + words(status));
 }
 
 void QtSerialLibrary::say(const std::string& note)
 {
-    diagnostics << programName << ": " << portLabel(status) << ": " << note << std::endl;
+    diagnostics(programName + ": " + portLabel(status) + ": " + note);
 }
 
 } // namespace vortak

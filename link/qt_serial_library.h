@@ -25,10 +25,16 @@ using ProblemWords = std::function<std::string(const PortStatus&)>;
 // opening, also by another program and under another of the device's names,
 // fails. Each failure the user should know the cause of is kept in the
 // port's status, and written in the program's words as one line to the
-// diagnostics stream.
+// diagnostics.
 class QtSerialLibrary final : public SerialLibrary {
 public:
+    // Gets each diagnostic line whole, without its line break.
+    using DiagnosticLines = std::function<void(const std::string& line)>;
+
     // Each diagnostic line starts with the program's name.
+    QtSerialLibrary(DiagnosticLines diagnostics, ProblemWords words,
+                    std::string programName = "vortak");
+    // Writes each line to the stream and flushes it.
     QtSerialLibrary(std::ostream& diagnostics, ProblemWords words,
                     std::string programName = "vortak");
     ~QtSerialLibrary() override;
@@ -68,7 +74,7 @@ private:
     void fail(PortStatus::State state, PortProblem problem);
     void loseThePort(std::string reason);
 
-    std::ostream& diagnostics;
+    DiagnosticLines diagnostics;
     ProblemWords words;
     std::string programName;
     std::unique_ptr<QSerialPort> port;  // null when no port is open
