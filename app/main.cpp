@@ -1,15 +1,18 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QImage>
 #include <QImageReader>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "app/display_check.h"
 #include "app/quit_on_signal.h"
+#include "app/window_icon_pixels.h"
 #include "link/platform_words.h"
 #include "link/qt_serial_library.h"
 #include "ui/form1.h"
@@ -37,11 +40,24 @@ void sayUsage(const std::string& problem)
     printLine(stderr, "vortak: " + problem + "\nusage: vortak [--port PORT] [Qt options]");
 }
 
-// The window's icon, built into the program and read as PNG, so that no
-// other image format's plugin is looked at. No icon theme is asked: its
+// The window's icon, built into the program. No icon theme is asked: its
 // lookup costs about 0.9 MB, and the theme's icon for this id is these same
 // pictures. The sizes a window list and a task switcher take; the others
 // scale from them.
+#ifdef VORTAK_ICON_PIXELS
+// The pictures are the pixels QPixmap holds (app/icon_pixels.cpp made them
+// from the PNGs); the pixmaps use them where they lie.
+QIcon windowIcon()
+{
+    QIcon icon;
+    for (const vortak::IconPicture& picture : vortak::windowIconPictures())
+        icon.addPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(picture.pixels),
+                                                 picture.size, picture.size, picture.size * 4,
+                                                 QImage::Format_ARGB32_Premultiplied)));
+    return icon;
+}
+#else
+// Read as PNG, so that no other image format's plugin is looked at.
 QIcon windowIcon()
 {
     QIcon icon;
@@ -53,6 +69,7 @@ QIcon windowIcon()
     }
     return icon;
 }
+#endif
 
 // The icon is no part of the first picture of the window: it is set once
 // that picture is painted, so that start-up does not wait for the PNGs.
@@ -97,6 +114,8 @@ bool allArgumentsAreText(int argc, char* argv[])
 // before the application, which needs a display, exists.
 bool answeredWithoutWindow(int argc, char* argv[])
 {
+    if (argc < 2)
+        return false; // the start from the desktop: nothing to parse
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -110,6 +129,24 @@ bool answeredWithoutWindow(int argc, char* argv[])
         std::fputs(parser.helpText().replace("<executable_name>", "vortak").toUtf8().constData(),
                    stdout);
     return parser.isSet("version") || help;
+}
+
+// The port the window opens first, from the arguments Qt left: COM1 unless
+// --port names another; none when the arguments are wrong, which is said.
+// Without arguments the parser is not made: its code is some 64 kB of the
+// window's resident memory.
+std::optional<std::string> firstPort()
+{
+    if (QApplication::arguments().size() < 2)
+        return "1";
+    QCommandLineParser parser;
+    describeOptions(parser);
+    if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
+        sayUsage(parser.errorText().isEmpty() ? "unexpected argument"
+                                              : parser.errorText().toStdString());
+        return std::nullopt;
+    }
+    return parser.isSet("port") ? parser.value("port").toStdString() : "1";
 }
 
 } // namespace
@@ -132,13 +169,9 @@ int main(int argc, char* argv[])
     const bool styleChosen = vortak::userChoseStyle(
         std::vector<std::string_view>(argv, argv + argc), std::getenv("QT_STYLE_OVERRIDE"));
     QApplication app(argc, argv); // takes Qt's own options out of the arguments
-    QCommandLineParser parser;
-    describeOptions(parser);
-    if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
-        sayUsage(parser.errorText().isEmpty() ? "unexpected argument"
-                                              : parser.errorText().toStdString());
+    const std::optional<std::string> port = firstPort();
+    if (!port)
         return 2;
-    }
     if (!styleChosen)
         QApplication::setStyle("Fusion");
     QGuiApplication::setDesktopFileName(applicationId);
@@ -149,12 +182,12 @@ int main(int argc, char* argv[])
         messages.dismissAll();
         QApplication::quit();
     });
-    vortak::QtSerialLibrary port([](const std::string& line) { printLine(stderr, line); },
-                                 vortak::problemLine);
-    vortak::Form1 window(port, messages);
+    vortak::QtSerialLibrary library([](const std::string& line) { printLine(stderr, line); },
+                                    vortak::problemLine);
+    vortak::Form1 window(library, messages);
     messages.placeOver(&window);
     new IconAfterFirstPaint(&window);
-    window.load(parser.isSet("port") ? parser.value("port").toStdString() : "1");
+    window.load(*port);
     if (ending)
         return 0; // stopped during start-up: the port closes as the program ends
     window.show();
