@@ -1,11 +1,13 @@
 // Starts a program and measures, on the X display, the time from its exec
-// until its first window is mapped, and its resident memory 0.5 s later.
-// Prints "<milliseconds> <RSS kB>", then ends the program.
+// until its first window is mapped, the processor time its threads used until
+// then, and its resident memory 0.5 s later. Prints "<milliseconds> <RSS kB>
+// <processor milliseconds>", then ends the program.
 //   map_time <program> [arguments...]
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -22,6 +24,27 @@ long residentKiB(pid_t pid)
         if (line.rfind("VmRSS:", 0) == 0)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     return -1;
+}
+
+// The time on a processor of all the program's threads so far, from the
+// scheduler's own account (nanoseconds, unlike the ticks of /proc/PID/stat).
+double processorMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* folder = opendir(tasks.c_str());
+    if (!folder)
+        return -1;
+    double nanoseconds = 0;
+    while (const dirent* task = readdir(folder)) {
+        if (task->d_name[0] == '.')
+            continue;
+        std::ifstream schedstat(tasks + "/" + task->d_name + "/schedstat");
+        double onProcessor = 0;
+        if (schedstat >> onProcessor)
+            nanoseconds += onProcessor;
+    }
+    closedir(folder);
+    return nanoseconds / 1e6;
 }
 
 bool awaitMap(xcb_connection_t* connection)
@@ -63,6 +86,7 @@ int main(int argc, char* argv[])
     }
     const bool mapped = awaitMap(connection);
     const auto elapsed = std::chrono::steady_clock::now() - start;
+    const double processor = processorMs(pid);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const long rss = residentKiB(pid);
     kill(pid, SIGTERM);
@@ -70,6 +94,7 @@ int main(int argc, char* argv[])
     xcb_disconnect(connection);
     if (!mapped)
         return 1;
-    std::printf("%.2f %ld\n", std::chrono::duration<double, std::milli>(elapsed).count(), rss);
+    std::printf("%.2f %ld %.2f\n", std::chrono::duration<double, std::milli>(elapsed).count(), rss,
+                processor);
     return 0;
 }
