@@ -8,6 +8,10 @@
 
 namespace vortak {
 
+namespace native {
+struct WriteEnd;
+}
+
 // What a program holds on a device while its port is open: a lock that holds
 // across every name and every node of the device, and the record of the last
 // frame begun on the board behind it. On Linux the record is a small file
@@ -15,6 +19,11 @@ namespace vortak {
 // program to open the same board, under any name, pays what this one owed.
 class DeviceClaim : public FrameStore {
 public:
+    // Where the write of the byte that makes the record `taken` writes its
+    // end, so that a program killed before the record says so still leaves
+    // the right debt behind; null where nothing outlives the program.
+    virtual native::WriteEnd* beforeHandOff(const FrameDebt& /*taken*/) { return nullptr; }
+
     // A record was found that could not be believed, and the silence it
     // calls for has not yet been kept: the board may still hold part of
     // another program's frame.

@@ -4,6 +4,7 @@
 
 #include "link/device_commands.h"
 #include "link/frame_record.h"
+#include "link/hand_off_windows.h"
 #include "link/record_file_windows.h"
 #include "link/record_notes.h"
 
@@ -24,27 +25,35 @@ std::string contentsOf(HANDLE file)
                                                               : std::string();
 }
 
-// The board's lock and its record, in %ProgramData%\Vortak, for as long as
-// the port is open. Windows deletes the lock when the program ends, however
-// it ends; the record stays until a frame goes out whole.
+// The board's lock, its record and its hand-off file, in
+// %ProgramData%\Vortak, for as long as the port is open. Windows deletes the
+// lock when the program ends, however it ends; the record stays until a
+// frame goes out whole.
 class RecordFile final : public DeviceClaim {
 public:
-    RecordFile(HANDLE lock, std::wstring path, std::string board)
-        : lock(lock), path(std::move(path)), board(std::move(board))
+    RecordFile(HANDLE lock, std::wstring path, const std::wstring& handOffPath, std::string board)
+        : lock(lock), path(std::move(path)), board(std::move(board)), handOff(handOffPath)
     {
     }
     ~RecordFile() override
     {
         if (file != INVALID_HANDLE_VALUE) {
             ::CloseHandle(file);
-            if (kept.clear())
-                ::DeleteFileW(path.c_str()); // while the lock is still held
+            if (kept.clear()) { // while the lock is still held
+                handOff.remove();
+                ::DeleteFileW(path.c_str());
+            }
         }
         ::CloseHandle(lock);
     }
 
     FrameDebt debt() const override { return kept; }
     bool strangersFrame() const override { return stranger && !kept.clear(); }
+
+    native::WriteEnd* beforeHandOff(const FrameDebt& taken) override
+    {
+        return file != INVALID_HANDLE_VALUE ? handOff.arm(taken) : nullptr;
+    }
 
     // A write per byte, no flush to the disk: the record must outlive the
     // program, not the machine.
@@ -53,6 +62,7 @@ public:
         kept = debt;
         if (file == INVALID_HANDLE_VALUE)
             return;
+        handOff.disarm(debt);
         if (debt.clear()) {
             empty();
             return;
@@ -91,7 +101,13 @@ public:
             return removedUnpaidNote(shown, found.problem);
         }
         kept = found.debt;
-        return debtFoundNote(found.debt);
+        if (const auto inFlight = handOff.leftInFlight()) {
+            const FrameDebt settled =
+                withWriteInFlight(found.debt, inFlight->taken, inFlight->completed);
+            if (settled != found.debt)
+                record(settled);
+        }
+        return debtFoundNote(kept);
     }
 
 private:
@@ -112,6 +128,7 @@ private:
     HANDLE file = INVALID_HANDLE_VALUE; // the record; invalid when kept in memory only
     std::wstring path;
     std::string board;
+    HandOffFile handOff;
     FrameDebt kept;
     bool stranger = false; // what was found there could not be believed
 };
@@ -126,9 +143,15 @@ private:
     FrameDebt kept;
 };
 
+std::wstring boardFile(const std::wstring& folder, const std::string& board,
+                       const wchar_t* extension)
+{
+    return folder + L"\\board-" + QString::fromStdString(board).toStdWString() + extension;
+}
+
 std::wstring recordPathFor(const std::wstring& folder, const std::string& board)
 {
-    return folder + L"\\" + L"board-" + QString::fromStdString(board).toStdWString() + L".record";
+    return boardFile(folder, board, L".record");
 }
 
 } // namespace
@@ -153,7 +176,8 @@ Claimed claimDevice(const std::string& devicePath)
                 {},
                 "cannot lock the board in " + narrowPath(folder) + " (" + lock.unkept +
                     "); a cut frame will not outlive this program"};
-    auto claim = std::make_unique<RecordFile>(lock.file, recordPathFor(folder, board), board);
+    auto claim = std::make_unique<RecordFile>(lock.file, recordPathFor(folder, board),
+                                              boardFile(folder, board, L".handoff"), board);
     std::string notes = claim->takeOver();
     return {std::move(claim), {}, notes};
 }

@@ -20,6 +20,18 @@ FrameDebt afterHandOff(const FrameDebt& before, std::uint8_t byte)
     return next ? FrameDebt{before.frame, before.sent + 1, false} : before;
 }
 
+FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight,
+                            bool writeCompleted)
+{
+    // A record about to begin a frame is kept as no record at all.
+    const bool beginsFrame = recorded.clear() && inFlight.sent == 1;
+    const bool nextByte =
+        !recorded.settled && inFlight.frame == recorded.frame && inFlight.sent == recorded.sent + 1;
+    const bool aFrame = inFlight.frame[0] == 'A' || inFlight.frame[0] == 'B';
+    return writeCompleted && aFrame && !inFlight.settled && (beginsFrame || nextByte) ? inFlight
+                                                                                      : recorded;
+}
+
 bool FrameLedger::send(const Frame& frame)
 {
     if (!payOwedBytes())

@@ -53,6 +53,16 @@ public:
 // outside the ledger) leaves the record as it is.
 FrameDebt afterHandOff(const FrameDebt& before, std::uint8_t byte);
 
+// A program killed between the driver's taking a byte and its record saying
+// so leaves the record one byte behind, and a board of plain firmware would
+// take the byte sent again as the next of its word. Where the system writes
+// the end of each write into memory that outlives the program (Windows), the
+// write in flight settles it: `inFlight` is what the record was about to
+// become, and it holds when that write completed and follows the record by
+// the one byte; else the record holds as it is.
+FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight,
+                            bool writeCompleted);
+
 class FrameLedger {
 public:
     using Clock = std::chrono::steady_clock;

@@ -16,6 +16,10 @@ namespace vortak::native {
 // platform allows it (Linux), else for reading too (Windows).
 bool open(QSerialPort& port);
 
+// Where the system writes how a byte's write ended, in memory that outlives
+// the program (Windows: the board's hand-off file, hand_off_windows.h).
+struct WriteEnd;
+
 struct SendResult {
     enum { Sent, GivenUp, Queued, PortLost } outcome;
     std::string reason; // for PortLost: what the system said
@@ -24,8 +28,9 @@ struct SendResult {
 // Sends one byte as SerialLibrary::SENDBYTE promises (serial_library.h),
 // which is where the platforms' meaning of "sent" and the waits are stated.
 // `taken` runs as soon as the driver has the byte, before it is transmitted.
+// `end`, where given, is where the write's end is written as it happens.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
-                    const std::function<void()>& taken = {});
+                    const std::function<void()>& taken = {}, WriteEnd* end = nullptr);
 
 enum class ModemLine { DTR, RTS };
 

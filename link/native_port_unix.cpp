@@ -117,8 +117,10 @@ SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeo
 
 bool open(QSerialPort& port) { return port.open(QIODevice::WriteOnly); }
 
+// The record follows write() with no wait between them: nothing is kept of
+// the write's end.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
-                    const std::function<void()>& taken)
+                    const std::function<void()>& taken, WriteEnd* /*end*/)
 {
     return sendByteOn(fileDescriptorOf(port), byte, timeout, lineCalls(), taken);
 }

@@ -5,6 +5,7 @@
 #include <thread>
 #include <windows.h>
 
+#include "link/hand_off_windows.h"
 #include "link/pending_write.h"
 
 namespace vortak::native {
@@ -20,37 +21,28 @@ std::string systemMessage(DWORD error)
 
 // One byte's write on Qt's handle, which Qt opened for overlapped I/O. The
 // byte and the OVERLAPPED record stay in place until finish has seen the
-// write end.
+// write end. The write carries no event: its end is read from the OVERLAPPED
+// record itself, which the system fills in as the write completes. Where the
+// board's hand-off file gives one, that record lies in the file: Windows
+// ends a process only between system calls, so a program ended at any point
+// leaves there whether the driver took the byte (withWriteInFlight).
 class OverlappedWrite final : public PendingWriteCalls {
 public:
-    explicit OverlappedWrite(HANDLE port) : port(port)
+    OverlappedWrite(HANDLE port, WriteEnd* end)
+        : port(port), overlapped(end ? end->overlapped : own)
     {
-        overlapped.hEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    }
-    ~OverlappedWrite() override
-    {
-        if (overlapped.hEvent)
-            ::CloseHandle(overlapped.hEvent);
     }
 
     Start start(std::uint8_t byte) override
     {
         data = byte;
-        if (!overlapped.hEvent) {
-            error = ::GetLastError();
-            return Start::Failed;
-        }
         if (::WriteFile(port, &data, 1, nullptr, &overlapped))
             return Start::Done;
         error = ::GetLastError();
         return error == ERROR_IO_PENDING ? Start::Pending : Start::Failed;
     }
 
-    bool waitDone(std::chrono::milliseconds timeout) override
-    {
-        return ::WaitForSingleObject(overlapped.hEvent, static_cast<DWORD>(timeout.count())) ==
-               WAIT_OBJECT_0;
-    }
+    bool waitDone(std::chrono::milliseconds timeout) override { return awaitEnd(timeout); }
 
     // Only this write is stopped: clearing the driver's queue as well
     // (PURGE_TXCLEAR) would drop earlier bytes already counted as sent.
@@ -64,10 +56,10 @@ public:
 
     Fate finish() override
     {
-        if (::WaitForSingleObject(overlapped.hEvent, cancelledWriteBound) != WAIT_OBJECT_0) {
+        if (!awaitEnd(cancelledWriteBound)) {
             ended = false;
             return {false, "a cancelled write did not end within " +
-                               std::to_string(cancelledWriteBound) + " ms"};
+                               std::to_string(cancelledWriteBound.count()) + " ms"};
         }
         DWORD written = 0;
         if (::GetOverlappedResult(port, &overlapped, &written, FALSE))
@@ -82,11 +74,31 @@ public:
     std::string startFailure() override { return systemMessage(error); }
 
 private:
-    static constexpr DWORD cancelledWriteBound = 1000;
+    static constexpr std::chrono::milliseconds cancelledWriteBound{1000};
+
+    // A write pending is one the driver could not take at once: the line is
+    // full, and a check each 100 us costs nothing a healthy line would feel.
+    bool awaitEnd(std::chrono::milliseconds timeout) const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!completed()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return true;
+    }
+
+    // The system writes the status in from elsewhere: it is read afresh each time.
+    bool completed() const
+    {
+        return *static_cast<const volatile ULONG_PTR*>(&overlapped.Internal) != STATUS_PENDING;
+    }
 
     HANDLE port;
     bool ended = true;
-    OVERLAPPED overlapped{};
+    OVERLAPPED own{};
+    OVERLAPPED& overlapped;
     std::uint8_t data = 0;
     DWORD error = 0;
 };
@@ -117,10 +129,10 @@ bool open(QSerialPort& port) { return port.open(QIODevice::ReadWrite); }
 // queued at the deadline is left there, as on Linux: it goes out once the
 // line moves, and its frame is finished after it.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
-                    const std::function<void()>& taken)
+                    const std::function<void()>& taken, WriteEnd* end)
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    auto write = std::make_unique<OverlappedWrite>(handleOf(port));
+    auto write = std::make_unique<OverlappedWrite>(handleOf(port), end);
     const SendResult sent = sendByteThrough(*write, byte, timeout);
     if (!write->hasEnded())
         write.release(); // the driver may still write its byte and record: they are left to it

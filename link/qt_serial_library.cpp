@@ -179,12 +179,16 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
     // killed while it is being transmitted leaves the right debt behind.
     const FrameDebt before = frameDebt();
     const FrameDebt taken = afterHandOff(before, static_cast<std::uint8_t>(byte));
+    native::WriteEnd* end = claim && taken != before ? claim->beforeHandOff(taken) : nullptr;
     bool handedOver = false;
-    const auto sent = native::sendByte(*port, static_cast<std::uint8_t>(byte), writeTimeout, [&] {
-        handedOver = true;
-        if (taken != before)
-            recordFrame(taken);
-    });
+    const auto sent = native::sendByte(
+        *port, static_cast<std::uint8_t>(byte), writeTimeout,
+        [&] {
+            handedOver = true;
+            if (taken != before)
+                recordFrame(taken);
+        },
+        end);
     if (handedOver && taken != before && sent.outcome == native::SendResult::GivenUp)
         recordFrame(before); // purged from the driver's queue: it never goes out
     switch (sent.outcome) {

@@ -142,5 +142,53 @@ TEST(FrameLedgerHandOff, OnlyTheFramesNextByteCountsAsSent)
     }
 }
 
+// A program killed between the driver's taking a byte and its record saying
+// so: the end of the write, where the system left it, settles the debt.
+TEST(FrameLedgerHandOff, AWriteInFlightCountsOnlyWhenItCompletedAndFollowsTheRecord)
+{
+    struct Row {
+        const char* shows;
+        FrameDebt recorded;
+        FrameDebt inFlight;
+        bool completed;
+        FrameDebt debt;
+    };
+    const FrameLedger::Frame frame{'A', 56, 65, 176};
+    const FrameLedger::Frame other{'A', 60, 88, 47};
+    const FrameDebt none{};
+    const Row rows[] = {
+        {"the command byte taken, the record still clear",
+         none,
+         {frame, 1, false},
+         true,
+         {frame, 1, false}},
+        {"the command byte, its write not ended", none, {frame, 1, false}, false, none},
+        {"a middle byte taken", {frame, 2, false}, {frame, 3, false}, true, {frame, 3, false}},
+        {"the last byte taken", {frame, 3, false}, {frame, 4, false}, true, {frame, 4, false}},
+        {"the record already says so",
+         {frame, 3, false},
+         {frame, 3, false},
+         true,
+         {frame, 3, false}},
+        {"a write two bytes ahead of the record",
+         {frame, 1, false},
+         {frame, 3, false},
+         true,
+         {frame, 1, false}},
+        {"another frame's byte", {frame, 2, false}, {other, 3, false}, true, {frame, 2, false}},
+        {"a byte after the silence was kept",
+         {frame, 4, true},
+         {frame, 4, false},
+         true,
+         {frame, 4, true}},
+        {"a middle byte on a clear record", none, {frame, 2, false}, true, none},
+        {"no command in the slot", none, {{56, 65, 176, 0}, 1, false}, true, none},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        EXPECT_EQ(withWriteInFlight(row.recorded, row.inFlight, row.completed), row.debt);
+    }
+}
+
 } // namespace
 } // namespace vortak

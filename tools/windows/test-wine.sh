@@ -116,7 +116,10 @@ check_set() {
             fail "set said \"$said\""
         await_frames "$run"
     done
-    echo "vortak-cli.exe set 15020 --port 1: 10 frames"
+    # A frame gone out whole leaves the board's lock, naming its last holder, and nothing else.
+    left=$(ls "$WINEPREFIX/drive_c/ProgramData/Vortak")
+    [ "$left" = "board-COM1.lock" ] || fail "after whole frames, %ProgramData%\\Vortak holds: $left"
+    echo "vortak-cli.exe set 15020 --port 1: 10 frames, and no record left behind"
 }
 
 # Counts from now on how often COM1's device is opened, as the board would

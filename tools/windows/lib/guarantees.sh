@@ -1,10 +1,9 @@
 # Sourced by tools/windows/test-wine.sh: what holds on Linux, under Wine.
 #   check_cut_frames <strict board's log>: vortak-cli.exe sweep on COM2 (a
 #     board of plain firmware, vortak-sim --strict) killed at random moments,
-#     each time followed by set: the board should apply no word that neither
-#     sent. Under Wine that does not hold yet in every run, so the runs where
-#     it fails are counted and said as a known fault, not failed on; set must
-#     still succeed and say what it sent.
+#     each time followed by set: the board applies no word that neither sent
+#     and gets no stray byte, and ends on set's word. A kill that Wine lets
+#     land inside WriteFile (killed_inside_a_write) is counted apart.
 #   check_one_vortak_per_port: a second program on COM1 while a sweep holds
 #     it is refused, naming the holder, and the board sees the sweep alone.
 
@@ -18,13 +17,34 @@ words_sent() {
 applied_on() { grep -c '^apply ' "$1" || true; }
 has_applied() { [ "$(applied_on "$1")" -gt "$2" ]; }
 
+# The board's hand-off file holds the write of the byte in flight and, where
+# the system wrote it, how it ended: armed ("VOH1") with a status still
+# pending (0x103) is a write the killed program never saw end. Windows ends a
+# process only between system calls, so there such a write took no byte;
+# Wine does WriteFile's work in steps, with calls to its server after the
+# byte went out, and a kill between them leaves the byte sent unseen.
+killed_inside_a_write() {
+    od -A n -t x1 -N 20 "$WINEPREFIX/drive_c/ProgramData/Vortak/board-COM2.handoff" 2>/dev/null |
+        tr -d ' \n' | grep -q '^564f4831.\{24\}03010000$'
+}
+
+# The words applied and the stray bytes in the board's log after the given line.
+garbage_after() {
+    tail -n +"$(($1 + 1))" "$strict_log" | grep '^apply ' |
+        sed -E 's/^apply 65 ([0-9]+) ([0-9]+) ([0-9]+):.*/\1 \2 \3/' | sort -u |
+        comm -23 - "$work/words-sent"
+    tail -n +"$(($1 + 1))" "$strict_log" | grep '^stray' || true
+}
+
 check_cut_frames() {
     strict_log=$1
     words_sent | sort -u >"$work/words-sent"
     cut=0
-    missed=0
+    inside=0
+    spoilt=0
     for run in $(seq 20); do
         before=$(applied_on "$strict_log")
+        lines=$(wc -l <"$strict_log")
         wine "$deployed/vortak-cli.exe" sweep 10000 12000 20 --port 2 --dwell 0 \
             >/dev/null 2>&1 &
         sweep=$!
@@ -32,26 +52,31 @@ check_cut_frames() {
         sleep "$(awk -v seed="$run$sweep" 'BEGIN { srand(seed); printf "%.3f", rand() * 0.05 }')"
         kill -KILL "$sweep"
         wait "$sweep" 2>/dev/null || true
+        in_write=false
+        ! killed_inside_a_write || in_write=true
         said=$(cli set 15020 --port 2 2>"$work/set-after-kill") ||
             fail "set after the kill exited $?: $(cat "$work/set-after-kill")"
         case "$said" in "apply 65 60 88 47 (15020 kHz)"*) ;; *) fail "set after the kill said \"$said\"" ;; esac
         ! grep -q 'cut a frame short' "$work/set-after-kill" || cut=$((cut + 1))
-        grep '^apply ' "$strict_log" | tail -n 1 | grep -q '^apply 65 60 88 47:' || {
-            missed=$((missed + 1))
-            echo "KNOWN FAULT: the board is not on 15020 kHz after run $run:" \
-                "$(tail -n 3 "$strict_log" | cut -d';' -f1 | tr '\n' ',') set said:" \
-                "$(tr '\n' ' ' <"$work/set-after-kill")"
-        }
+        garbage_after "$lines" >"$work/garbage"
+        grep '^apply ' "$strict_log" | tail -n 1 | grep -q '^apply 65 60 88 47:' ||
+            echo "not on 15020 kHz" >>"$work/garbage"
+        if $in_write; then
+            inside=$((inside + 1))
+            [ ! -s "$work/garbage" ] || {
+                spoilt=$((spoilt + 1))
+                # What the board still holds of it shows with the next frame.
+                cli set 15020 --port 2 >/dev/null 2>&1 || fail "set after a spoilt run exited $?"
+            }
+        elif [ -s "$work/garbage" ]; then
+            fail "run $run: the board acted on what nobody sent ($(tr '\n' ',' <"$work/garbage"))" \
+                "after set said: $(tr '\n' ' ' <"$work/set-after-kill")"
+        fi
     done
-    grep '^apply ' "$strict_log" | sed -E 's/^apply 65 ([0-9]+) ([0-9]+) ([0-9]+):.*/\1 \2 \3/' |
-        sort -u >"$work/words-applied"
-    garbage=$(comm -23 "$work/words-applied" "$work/words-sent" | wc -l)
-    strays=$(grep -c '^stray' "$strict_log" || true)
     echo "kill -9 of vortak-cli.exe sweep, then set, on a plain firmware: 20 runs, $cut of them" \
-        "cut a frame that set finished first; $missed ended off 15020 kHz, $garbage words" \
-        "applied that nobody sent, $strays lines of stray bytes"
-    [ "$garbage" -eq 0 ] && [ "$strays" -eq 0 ] && [ "$missed" -eq 0 ] ||
-        echo "KNOWN FAULT: a cut frame is not always finished under Wine (an open issue)"
+        "cut a frame that set finished first, 0 words nobody sent nor stray bytes after the" \
+        "others; $inside killed inside WriteFile, where Windows never ends a program and Wine does, $spoilt of" \
+        "them with the byte in flight sent again"
 }
 
 check_one_vortak_per_port() {
