@@ -44,7 +44,7 @@ PortProblem openingProblem(const QSerialPort& port, const std::string& devicePat
 {
     switch (port.error()) {
     case QSerialPort::PermissionError:
-        return heldPortProblem(devicePath); // Qt's lock file is held
+        return heldPortProblem(devicePath); // held by another program, or not this user's
     case QSerialPort::DeviceNotFoundError:
         return {PortFault::NoSuchDevice};
     default:
