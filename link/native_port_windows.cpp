@@ -44,15 +44,11 @@ public:
 
     bool waitDone(std::chrono::milliseconds timeout) override { return awaitEnd(timeout); }
 
-    // Only this write is stopped: clearing the driver's queue as well
-    // (PURGE_TXCLEAR) would drop earlier bytes already counted as sent.
-    // Aborting alone does not stop a write in flight everywhere (Wine), so
-    // the write itself is cancelled too.
-    void cancel() override
-    {
-        ::CancelIoEx(port, &overlapped);
-        ::PurgeComm(port, PURGE_TXABORT);
-    }
+    // Only this write is stopped. PurgeComm is no way to stop it: clearing
+    // the driver's queue (PURGE_TXCLEAR) drops earlier bytes already counted
+    // as sent, and where aborting (PURGE_TXABORT) is done as a flush of the
+    // device's output, as Wine does it, so does that.
+    void cancel() override { ::CancelIoEx(port, &overlapped); }
 
     Fate finish() override
     {

@@ -12,16 +12,19 @@ constexpr std::chrono::milliseconds lookAgainAfter{100};
 std::optional<Outbox::Clock::time_point> Outbox::proceed()
 {
     const auto now = Clock::now();
+    if (restsUntil && now < *restsUntil)
+        return restsUntil;
+    restsUntil.reset();
     const auto later = now + lookAgainAfter;
     if (port.frameDebt().owesBytes() && (!port.takesBytesNow() || !ledger.payOwedBytes()))
-        return later;
+        return restsUntil = later;
     if (const auto silenceEnds = ledger.silenceEnds()) {
         if (now < *silenceEnds)
             return silenceEnds;
         ledger.silenceKept();
     }
     if (!send(apply, 'A') || !send(store, 'B'))
-        return later;
+        return restsUntil = later;
     return std::nullopt;
 }
 

@@ -11,9 +11,11 @@ namespace vortak {
 
 // The frames the window wants the board to have: the latest apply, and a
 // store asked for after it. They go out through the frame ledger (a cut
-// frame finished first, then the silence), but without holding the window: the silence is waited
-// out by the caller's timer, a line that takes nothing costs no attempt at all, and a new word
-// replaces the one waiting.
+// frame finished first, then the silence), but without holding the window:
+// the silence is waited out by the caller's timer, and a new word replaces
+// the one waiting. A line that takes nothing costs no attempt at all; where
+// the line cannot tell (Windows), one that did not take the last attempt
+// rests before the next, so that the words asked for meanwhile cost none.
 class Outbox {
 public:
     using Clock = std::chrono::steady_clock;
@@ -28,6 +30,7 @@ public:
     {
         apply.reset();
         store.reset();
+        restsUntil.reset();
         ledger.forget();
     }
 
@@ -48,6 +51,7 @@ private:
     SerialLibrary& port;
     std::optional<ProgrammingWord> apply;
     std::optional<ProgrammingWord> store;
+    std::optional<Clock::time_point> restsUntil; // no attempt before then
     FrameLedger ledger;
 };
 

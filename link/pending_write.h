@@ -21,8 +21,8 @@ public:
     virtual Start start(std::uint8_t byte) = 0;
     // True once the write has completed, false when the time-out passed first.
     virtual bool waitDone(std::chrono::milliseconds timeout) = 0;
-    // Cancels this write and drops what the driver still holds to transmit
-    // (CancelIoEx, PurgeComm). The byte may still have gone out meanwhile.
+    // Cancels this write alone (CancelIoEx); what the driver holds of earlier
+    // writes stays. The byte may still have gone out meanwhile.
     virtual void cancel() = 0;
 
     struct Fate {

@@ -89,6 +89,28 @@ TEST(OwedSilence, KeptSilenceLeavesNothingOwed)
     EXPECT_FALSE(mustSettle(port));
 }
 
+// A line that says it takes bytes (as a Windows port always does) but gives
+// up the first: the words asked for while it rests cost no attempt each,
+// and once it moves again the latest alone goes out.
+TEST(OutboxOnAStalledLine, WordsAskedForWhileItRestsCostNoAttemptAndTheLatestGoesOut)
+{
+    RecordingLibrary line;
+    line.giveUpAtByte = 1;
+    Outbox outbox(line);
+    outbox.wantApply({56, 6, 3});
+    const auto back = outbox.proceed();
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(line.calls, Calls{"SENDBYTE 65"});
+    outbox.wantApply({56, 79, 31});
+    outbox.wantApply({56, 59, 23});
+    EXPECT_EQ(outbox.proceed(), back);
+    EXPECT_EQ(line.calls, Calls{"SENDBYTE 65"});
+    std::this_thread::sleep_until(*back); // when the outbox said to come back
+    EXPECT_FALSE(outbox.proceed().has_value());
+    EXPECT_EQ(line.calls, (Calls{"SENDBYTE 65", "SENDBYTE 65", "DELAY 2", "SENDBYTE 56", "DELAY 2",
+                                 "SENDBYTE 59", "DELAY 2", "SENDBYTE 23", "DELAY 2"}));
+}
+
 // The old port's silence ends sooner than the new port's is owed: a switch
 // must not carry its deadline over, nor its wanted frames.
 TEST(OutboxPortSwitch, ForgetsTheOldPortsWantedFramesAndSilence)

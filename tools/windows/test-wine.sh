@@ -6,7 +6,9 @@
 #     Windows line ends);
 #   - vortak-cli.exe set and the window (slider steps, "set", "EEPROM") put
 #     the right frames on the line, every apply pause at least 2 ms;
-#   - a byte given up on a stalled line never reaches the board later;
+#   - on a stalled line set and sweep exit 1 saying so, a byte given up
+#     never reaches the board later, and the window says so and sends the
+#     latest frame alone once the board reads again;
 #   - vortak-cli.exe ports names COM1 plainly and opens no port; with
 #     --access it opens each and says which may be opened;
 #   - the help texts and the COMx tooltip name COM ports, no Linux devices;
@@ -176,6 +178,20 @@ check_windows_words() {
     echo "the help of vortak-cli.exe and vortak.exe, and the COMx tooltip, name COM ports only"
 }
 
+# A sweep on the full line stops at the first byte the line does not take,
+# says so and exits 1, as on Linux, listing no frame as applied.
+check_stalled_sweep() {
+    kill -STOP "$SIMULATOR_PID"
+    dd if=/dev/zero of="$SIMULATOR_DEVICE" oflag=nonblock bs=1 count=1000000 2>/dev/null || true
+    swept=0
+    cli sweep 10000 10100 20 --port 1 --dwell 0 >"$work/swept" 2>"$work/sweep-stalled" || swept=$?
+    kill -CONT "$SIMULATOR_PID"
+    [ "$swept" -eq 1 ] || fail "a sweep on a full line exited $swept: $(cat "$work/sweep-stalled")"
+    grep -q 'COM1: stalled: a byte could not go out within 300 ms' "$work/sweep-stalled" ||
+        fail "a sweep on a full line said: $(cat "$work/sweep-stalled")"
+    ! grep -q '^apply' "$work/swept" || fail "a sweep on a full line listed: $(cat "$work/swept")"
+}
+
 # With the board not reading and the line full, the first byte of a frame
 # is given up after 300 ms; --wait 0 tries it only once, as the line may find
 # room again while the board sleeps. Once the board reads again it must see
@@ -190,6 +206,7 @@ check_stalled_byte() {
     fi
     kill -CONT "$SIMULATOR_PID"
     grep -q "stalled" "$work/stalled" || fail "set on a full line said: $(cat "$work/stalled")"
+    check_stalled_sweep
     sleep 1 # the board reads the filling; a late byte would now be on its way
     cli set 15020 --port 1 >/dev/null || fail "set after the stall exited $?"
     await_frames $((before + 1))
@@ -198,7 +215,7 @@ check_stalled_byte() {
     stray=$(tail -n 2 "$board_log" | head -n 1)
     [ -z "$(echo "$stray" | sed 's/^stray bytes://' | tr ' ' '\n' | grep -v -x -e '' -e 0)" ] ||
         fail "a byte given up reached the board: $(echo "$stray" | tr ' ' '\n' | grep -v -x 0 | head)"
-    echo "a stalled line: set fails, and the byte given up never reaches the board"
+    echo "a stalled line: set and sweep fail, saying so, and no byte given up reaches the board"
 }
 
 # The pauses the board saw after the bytes of the apply frames from the given

@@ -45,12 +45,44 @@ drive_the_window() {
     await_frames $((before + $2 + 1))
     click 308 112 # "EEPROM"
     await_frames $((before + $2 + 2))
+    stall_the_window "$window" "$(($2 + 2))"
     import -window root build/windows/window-under-wine.png
     kill -0 "$window_pid" || fail "the window ended by itself"
     { kill "$window_pid" && wait "$window_pid"; } 2>/dev/null || true
 
-    grep -E '^(apply|store) ' "$board_log" | tail -n $(($2 + 2)) | cut -d: -f1 >"$work/window-frames"
+    grep -E '^(apply|store) ' "$board_log" | tail -n $(($2 + 3)) | head -n $(($2 + 2)) |
+        cut -d: -f1 >"$work/window-frames"
     expected_window_frames "$2" | cmp -s - "$work/window-frames" ||
         fail "the window's frames were not those of $2 slider steps, \"set\" 15020 and \"EEPROM\""
     echo "the window: $2 slider steps, \"set\" and \"EEPROM\" put their frames on the line"
+}
+
+# The board stops reading and its line fills while the slider takes 5 steps:
+# the window says the line stalled, and once the board reads again it gets
+# the latest step's frame alone, its pauses whole.
+stall_the_window() {
+    sent=$(frames_on_board)
+    kill -STOP "$SIMULATOR_PID"
+    dd if=/dev/zero of="$SIMULATOR_DEVICE" oflag=nonblock bs=1 count=1000000 2>/dev/null || true
+    for step in 1 2 3 4 5; do click 436 52; done
+    await grep -q 'COM1: stalled' "$work/window.log" || {
+        kill -CONT "$SIMULATOR_PID"
+        fail "the window did not say that the line stalled: $(cat "$work/window.log")"
+    }
+    # The window takes each click at once, the line's attempts aside; the
+    # board stays stopped long enough for all five to be taken meanwhile.
+    sleep 2
+    kill -CONT "$SIMULATOR_PID"
+    await_frames $((sent + 1))
+    sleep 1 # a frame more would now be on its way
+    [ "$(frames_on_board)" -eq $((sent + 1)) ] ||
+        fail "the stalled window sent $(($(frames_on_board) - sent)) frames, not the latest alone"
+    latest=$(grep '^apply ' "$board_log" | tail -n 1)
+    expected=$(build/default/cli/vortak-cli plan --json 15120 |
+        sed -E 's/.*"word":\[([0-9]+),([0-9]+),([0-9]+)\].*/apply 65 \1 \2 \3/')
+    [ "${latest%%:*}" = "$expected" ] || fail "the frame after the stall was not the latest step's: $latest"
+    echo "$latest" | awk -F'gaps ' '{ split($2, g, " "); exit !(g[1] >= 2 && g[2] >= 2 && g[3] >= 2) }' ||
+        fail "the frame after the stall: $latest"
+    echo "the window on a stalled line: it said so, then sent the latest of 5 steps alone" \
+        "(${latest%%:*}; gaps ${latest##*gaps })"
 }
