@@ -294,6 +294,7 @@ check_set
 check_ports
 check_windows_words
 check_cut_frames "$strict_log"
+check_write_in_flight
 check_one_vortak_per_port
 drive_the_window "$deployed/vortak.exe" 20
 check_stalled_byte

@@ -4,6 +4,8 @@
 #     each time followed by set: the board applies no word that neither sent
 #     and gets no stray byte, and ends on set's word. A kill that Wine lets
 #     land inside WriteFile (killed_inside_a_write) is counted apart.
+#   check_write_in_flight: a record a byte behind a write the hand-off file
+#     shows ended, as a program ended inside the record's update leaves it.
 #   check_one_vortak_per_port: a second program on COM1 while a sweep holds
 #     it is refused, naming the holder, and the board sees the sweep alone.
 
@@ -77,6 +79,30 @@ check_cut_frames() {
         "cut a frame that set finished first, 0 words nobody sent nor stray bytes after the" \
         "others; $inside killed inside WriteFile, where Windows never ends a program and Wine does, $spoilt of" \
         "them with the byte in flight sent again"
+}
+
+# A program ended just after the driver took the third byte of 65 56 6 2,
+# its record still at two: the board holds 65 56 6, and the hand-off file
+# shows the write of the 6 ended with its byte taken. set sends the 2 alone,
+# not 6 2, before its own frame.
+check_write_in_flight() {
+    folder="$WINEPREFIX/drive_c/ProgramData/Vortak"
+    lines=$(wc -l <"$strict_log")
+    printf '\101\070\006' >"$(cat "$work/strict-device")"
+    printf 'vortak frame record\ndevice COM2\nframe 065 056 006 002\nsent 2\nsettled 0\n' \
+        >"$folder/board-COM2.record"
+    # "VOH1", the frame, sent 3, then the write's status 0 and count 1.
+    printf 'VOH1\101\070\006\002\003\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\001\0\0\0\0\0\0\0' \
+        >"$folder/board-COM2.handoff"
+    head -c 16 /dev/zero >>"$folder/board-COM2.handoff"
+    cli set 15020 --port 2 >/dev/null 2>"$work/in-flight" || fail "set exited $?: $(cat "$work/in-flight")"
+    grep -q 'the last 1 byte of the apply frame 65 56 6 2 go out first' "$work/in-flight" ||
+        fail "set on a write left in flight said: $(cat "$work/in-flight")"
+    tail -n +"$((lines + 1))" "$strict_log" | cut -d: -f1 >"$work/in-flight-board"
+    printf 'apply 65 56 6 2\napply 65 60 88 47\n' | cmp -s - "$work/in-flight-board" ||
+        fail "after a write left in flight the board got: $(tr '\n' ',' <"$work/in-flight-board")"
+    echo "a program ended with its record a byte behind the driver: the hand-off file settles" \
+        "it, and the board's frame is finished with the one byte it lacked"
 }
 
 check_one_vortak_per_port() {
