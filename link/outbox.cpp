@@ -14,7 +14,6 @@ std::optional<Outbox::Clock::time_point> Outbox::proceed()
     const auto now = Clock::now();
     if (restsUntil && now < *restsUntil)
         return restsUntil;
-    restsUntil.reset();
     const auto later = now + lookAgainAfter;
     if (port.frameDebt().owesBytes() && (!port.takesBytesNow() || !ledger.payOwedBytes()))
         return restsUntil = later;
