@@ -146,20 +146,22 @@ TEST(FrameLedgerHandOff, OnlyTheFramesNextByteCountsAsSent)
         FrameDebt before;
         std::uint8_t byte;
         int sentAfter;
+        bool settledAfter; // false: the silence after the frame is still owed
     };
     const FrameLedger::Frame frame{'A', 56, 65, 176};
     const Row rows[] = {
-        {"the first byte of a frame begun", {frame, 0, false}, 'A', 1},
-        {"the next byte of a frame cut short", {frame, 2, false}, 65, 3},
-        {"the last byte", {frame, 3, false}, 176, 4},
-        {"a byte the frame does not wait for", {frame, 2, false}, 56, 2},
-        {"any byte after the frame is whole", {frame, 4, false}, 'A', 4},
-        {"any byte once the line settled", {frame, 0, true}, 'A', 0},
+        {"the first byte of a frame begun", {frame, 0, false}, 'A', 1, false},
+        {"the next byte of a frame cut short", {frame, 2, false}, 65, 3, false},
+        {"the last byte", {frame, 3, false}, 176, 4, false},
+        {"a byte the frame does not wait for", {frame, 2, false}, 56, 2, false},
+        {"any byte after the frame is whole", {frame, 4, false}, 'A', 4, false},
+        {"any byte once the line settled", {frame, 0, true}, 'A', 0, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
         const FrameDebt after = afterHandOff(row.before, row.byte);
         EXPECT_EQ(after.sent, row.sentAfter);
+        EXPECT_EQ(after.settled, row.settledAfter);
         EXPECT_EQ(after.frame, frame);
     }
 }
