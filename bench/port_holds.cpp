@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -147,6 +148,12 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // The unplugged boards and the cancels leave records of their cut frames:
+    // they go into a folder of the benchmark's own, removed at its end.
+    const QTemporaryDir records;
+    if (!records.isValid())
+        return 1;
+    qputenv("VORTAK_RECORD_FOLDER", records.path().toUtf8());
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 3;
     const Case cases[] = {
         {"healthy line", false, false, false, 0ms, 0ms},

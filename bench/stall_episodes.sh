@@ -12,5 +12,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
-exec "$build/bench/stall_episodes" "$build/tools/simulator/vortak-sim" "$build/cli/vortak-cli" \
+# The records of the frames cut short go into a folder of the benchmark's own.
+VORTAK_RECORD_FOLDER=$(mktemp -d "${TMPDIR:-/tmp}/vortak-records.XXXXXX")
+export VORTAK_RECORD_FOLDER
+trap 'rm -rf "$VORTAK_RECORD_FOLDER"' EXIT
+"$build/bench/stall_episodes" "$build/tools/simulator/vortak-sim" "$build/cli/vortak-cli" \
     "${2:-5000}"
