@@ -160,6 +160,17 @@ std::string plantAndApply(const PlantedRow& row, const Place& place, const std::
 
 // As plantAndApply, in a child running as the given user, which owns the
 // device and the folder as a board's user would.
+// What a child wrote into the pipe, to its end; the pipe is closed after.
+std::string everythingFrom(int pipe)
+{
+    std::string text;
+    char chunk[512];
+    for (ssize_t got; (got = read(pipe, chunk, sizeof chunk)) > 0;)
+        text.append(chunk, static_cast<std::size_t>(got));
+    close(pipe);
+    return text;
+}
+
 std::string plantAndApplyAs(uid_t user, const PlantedRow& row, const Place& place,
                             const std::string& device)
 {
@@ -176,11 +187,7 @@ std::string plantAndApplyAs(uid_t user, const PlantedRow& row, const Place& plac
         _exit(0);
     }
     close(said[1]);
-    std::string text;
-    char chunk[512];
-    for (ssize_t got; (got = read(said[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, static_cast<std::size_t>(got));
-    close(said[0]);
+    const std::string text = everythingFrom(said[0]);
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "the child failed";
@@ -322,11 +329,7 @@ TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroup)
         _exit(sent ? 0 : 1);
     }
     close(said[1]);
-    std::string text;
-    char chunk[512];
-    for (ssize_t got; (got = read(said[0], chunk, sizeof chunk)) > 0;)
-        text.append(chunk, static_cast<std::size_t>(got));
-    close(said[0]);
+    const std::string text = everythingFrom(said[0]);
     int status = 0;
     waitpid(payer, &status, 0);
     EXPECT_EQ(WEXITSTATUS(status), 0) << text;
