@@ -10,7 +10,7 @@ std::string printable(std::string_view text)
 {
     std::string kept(text.substr(0, longestDetail));
     for (char& c : kept)
-        if (c < 0x20 || c > 0x7e || c == '"')
+        if (c < 0x20 || c > 0x7e)
             c = '?';
     return kept;
 }
@@ -80,11 +80,16 @@ int eventStatusBitOf(int code)
     return code >= 200 ? 8 : 0;
 }
 
+Error errorOf(int code, std::string_view detail) { return {code, printable(detail)}; }
+
 std::string errorResponse(const Error& error)
 {
-    std::string text = std::to_string(error.code) + ",\"" + std::string(errorMessage(error.code));
+    std::string inside(errorMessage(error.code));
     if (!error.detail.empty())
-        text += ";" + error.detail;
+        inside += ";" + error.detail;
+    std::string text = std::to_string(error.code) + ",\"";
+    for (const char c : inside)
+        text += c == '"' ? std::string("\"\"") : std::string(1, c);
     return text + "\"";
 }
 
@@ -94,7 +99,7 @@ void ErrorQueue::push(int code, std::string_view detail)
         errors.back() = {code::queueOverflow, {}};
         return;
     }
-    errors.push_back({code, printable(detail)});
+    errors.push_back(errorOf(code, detail));
 }
 
 Error ErrorQueue::next()

@@ -42,20 +42,27 @@ std::string_view errorMessage(int code);
 // 0 for a warning.
 int eventStatusBitOf(int code);
 
+// Errors -100 to -199: the message is not carried out past them.
+inline bool isCommandError(int code) { return code <= -100 && code > -200; }
+
 struct Error {
     int code = code::none;
-    std::string detail; // printable ASCII only, without double quotes
+    std::string detail; // printable ASCII only
 };
 
-// -113,"Undefined header;FREQX" as SYSTem:ERRor? answers.
+// The error with its detail cut to 100 characters, anything but printable
+// ASCII in it become '?'.
+Error errorOf(int code, std::string_view detail);
+
+// -113,"Undefined header;FREQX" as SYSTem:ERRor? answers: a string, a
+// double quote in it doubled.
 std::string errorResponse(const Error& error);
 
 class ErrorQueue {
 public:
     static constexpr std::size_t capacity = 16;
 
-    // The detail is cut to 100 characters, and anything but printable ASCII
-    // and double quotes in it becomes '?'.
+    // The detail is kept as errorOf keeps it.
     void push(int code, std::string_view detail = {});
     // The oldest error, taken out; 0,"No error" when there is none.
     Error next();

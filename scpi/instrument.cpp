@@ -40,6 +40,15 @@ std::optional<int> registerValue(Session& session, const std::string& text)
     return static_cast<int>(value.value);
 }
 
+// "FREQ:STAR?": the header as the parser read it.
+std::string headerText(const ProgramUnit& unit)
+{
+    std::string text = unit.rooted ? ":" : "";
+    for (const std::string& node : unit.nodes)
+        text += (text.empty() || text == ":" ? "" : ":") + node;
+    return text + (unit.query ? "?" : "");
+}
+
 Reply readAndClear(int& event)
 {
     const int value = event;
@@ -61,7 +70,7 @@ Reply Instrument::execute(Session& session, const ProgramUnit& unit)
     const Resolved resolved = resolve(unit, session.path);
     const CommandForm* form = resolved.form;
     if (!form || (unit.query ? !form->queryable : !form->settable)) {
-        session.report(code::undefinedHeader);
+        session.report(code::undefinedHeader, headerText(unit));
         return {};
     }
     session.path = resolved.path;

@@ -119,6 +119,20 @@ ParsedUnit parseHeader(std::string_view unitText, std::string_view& rest)
 
 } // namespace
 
+bool holdsQuery(std::string_view message)
+{
+    char quote = 0;
+    for (const char c : message) {
+        if (quote != 0)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '?')
+            return true;
+    }
+    return false;
+}
+
 bool MessageParser::done() const
 {
     return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(position), text.end(),

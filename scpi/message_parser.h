@@ -40,6 +40,9 @@ private:
     std::size_t position = 0;
 };
 
+// Whether the message asks something: a "?" outside quoted strings.
+bool holdsQuery(std::string_view message);
+
 // Longest mnemonic the standard allows.
 inline constexpr std::size_t longestMnemonic = 12;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "scpi/command_table.h"
@@ -38,10 +39,13 @@ struct Session {
     int seenQuestionable = 0; // the conditions at the last latch
     int seenOperation = 0;
     Path path;
+    std::optional<Error> unitError; // the first error since the unit began
 
     // Queues the error and sets its *ESR? bit.
     void report(int code, std::string_view detail = {})
     {
+        if (!unitError)
+            unitError = errorOf(code, detail);
         errors.push(code, detail);
         eventStatus |= eventStatusBitOf(code);
     }

@@ -54,11 +54,12 @@ void ScpiServer::accept()
         socket->setReadBufferSize(socketBuffer);
         const ClientId id = nextId++;
         auto client = std::make_unique<Client>(socket);
-        client->session.latch(instrument.questionableCondition(), instrument.operationCondition());
+        client->conversation.session.latch(instrument.questionableCondition(),
+                                           instrument.operationCondition());
         clients.emplace(id, std::move(client));
         connect(socket, &QTcpSocket::readyRead, this, [this, id] { readInput(id); });
         connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
-            if (Client* client = find(id); client && client->message)
+            if (Client* client = find(id); client && client->conversation.busy())
                 queueTurn(id);
         });
         connect(socket, &QTcpSocket::disconnected, this, [this, id] { dropped(id); });
@@ -70,31 +71,20 @@ void ScpiServer::accept()
 void ScpiServer::readInput(ClientId id)
 {
     Client* client = find(id);
-    if (!client || client->message)
+    if (!client || client->conversation.busy())
         return;
     for (;;) {
         const QByteArray chunk = client->socket->peek(peekSize);
         if (chunk.isEmpty())
             break;
         const std::size_t used =
-            client->splitter.feed({chunk.constData(), static_cast<std::size_t>(chunk.size())});
+            client->conversation.feed({chunk.constData(), static_cast<std::size_t>(chunk.size())});
         client->socket->read(static_cast<qint64>(used));
-        const auto message = client->splitter.take();
-        if (!message)
-            continue;
-        if (message->tooLong) {
-            client->session.report(code::tooMuchData,
-                                   "a message passed 65536 bytes; it was dropped");
-            continue;
+        flush(*client);
+        if (client->conversation.busy()) {
+            queueTurn(id);
+            return;
         }
-        client->message.emplace(message->text);
-        client->session.path.clear();
-        if (client->message->done()) {
-            client->message.reset();
-            continue;
-        }
-        queueTurn(id);
-        return;
     }
     forgetIfDone(id);
 }
@@ -111,7 +101,7 @@ void ScpiServer::dropped(ClientId id)
 void ScpiServer::forgetIfDone(ClientId id)
 {
     Client* client = find(id);
-    if (!client || !client->gone || client->message || client->inQueue)
+    if (!client || !client->gone || client->conversation.busy() || client->inQueue)
         return;
     client->socket->deleteLater();
     clients.erase(id);
@@ -145,7 +135,7 @@ void ScpiServer::pump()
             continue;
         client->inQueue = false;
         // A client that leaves its answers unread waits for bytesWritten.
-        if (!client->message || client->waitingForSweep ||
+        if (!client->conversation.ready() ||
             (!client->gone && client->socket->bytesToWrite() > qint64(unreadAnswers)))
             continue;
         runUnit(id);
@@ -156,19 +146,12 @@ void ScpiServer::pump()
 void ScpiServer::runUnit(ClientId id)
 {
     Client& client = *find(id);
-    const ParsedUnit parsed = client.message->next();
-    if (parsed.error != 0) {
-        client.session.report(parsed.error, parsed.detail);
-        endMessage(client);
-        readInput(id);
-        return;
-    }
     const bool wasSweeping = instrument.sweeping();
-    const Reply reply = instrument.execute(client.session, parsed.unit);
-    if (reply.reopen) {
+    const UnitNeed need = client.conversation.runUnit(instrument);
+    if (need.reopen) {
         std::string problem;
         const bool open = board.reopen(problem);
-        instrument.reopened(client.session, open, problem);
+        client.conversation.reopened(instrument, open, problem);
     }
     if (!wasSweeping && instrument.sweeping()) {
         sweepOwner = id;
@@ -179,21 +162,19 @@ void ScpiServer::runUnit(ClientId id)
     latchEveryone();
     if (wasSweeping && !instrument.sweeping())
         releaseSweepWaiters();
-    if (reply.waitForSweep && instrument.sweeping()) {
-        client.waitingForSweep = true;
-        client.heldAnswer = reply.response;
-        return;
-    }
-    if (reply.response)
-        write(client, *reply.response);
-    if (!reply.frame) {
+    if (client.conversation.waitingForSweep() && !instrument.sweeping())
+        client.conversation.sweepEnded();
+    if (!need.frame) {
         continueWith(id);
         return;
     }
     framing = true;
-    const FrameRequest frame = *reply.frame;
+    const FrameRequest frame = *need.frame;
     board.send(frame, [this, id, frame](FrameOutcome outcome) {
-        instrument.frameDone(sessionOf(id), frame, outcome);
+        if (Client* client = find(id))
+            client->conversation.frameDone(instrument, frame, outcome);
+        else
+            instrument.frameDone(nobody, frame, outcome);
         framing = false;
         latchEveryone();
         continueWith(id);
@@ -204,14 +185,13 @@ void ScpiServer::runUnit(ClientId id)
 void ScpiServer::continueWith(ClientId id)
 {
     Client* client = find(id);
-    if (!client || !client->message)
+    if (!client)
         return;
-    if (!client->message->done()) {
+    flush(*client);
+    if (client->conversation.ready())
         queueTurn(id);
-        return;
-    }
-    endMessage(*client);
-    readInput(id);
+    else if (!client->conversation.busy())
+        readInput(id);
 }
 
 void ScpiServer::runSweepStep()
@@ -245,35 +225,21 @@ void ScpiServer::releaseSweepWaiters()
 {
     std::vector<ClientId> waiting;
     for (const auto& [id, client] : clients)
-        if (client->waitingForSweep)
+        if (client->conversation.waitingForSweep())
             waiting.push_back(id);
     for (const ClientId id : waiting) {
-        Client* client = find(id);
-        if (!client)
-            continue;
-        client->waitingForSweep = false;
-        if (client->heldAnswer)
-            write(*client, *client->heldAnswer);
-        client->heldAnswer.reset();
-        continueWith(id);
+        if (Client* client = find(id)) {
+            client->conversation.sweepEnded();
+            continueWith(id);
+        }
     }
 }
 
-void ScpiServer::write(Client& client, const std::string& answer)
+void ScpiServer::flush(Client& client)
 {
-    if (!client.gone) {
-        const std::string text = (client.answered ? ";" : "") + answer;
-        client.socket->write(text.data(), static_cast<qint64>(text.size()));
-    }
-    client.answered = true;
-}
-
-void ScpiServer::endMessage(Client& client)
-{
-    if (client.answered && !client.gone)
-        client.socket->write("\n");
-    client.answered = false;
-    client.message.reset();
+    const std::string bytes = client.conversation.takeOutput();
+    if (!client.gone && !bytes.empty())
+        client.socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
 }
 
 void ScpiServer::latchEveryone()
@@ -281,7 +247,7 @@ void ScpiServer::latchEveryone()
     const int questionable = instrument.questionableCondition();
     const int operation = instrument.operationCondition();
     for (auto& [id, client] : clients)
-        client->session.latch(questionable, operation);
+        client->conversation.session.latch(questionable, operation);
     nobody.latch(questionable, operation);
 }
 
@@ -294,7 +260,7 @@ Client* ScpiServer::find(ClientId id)
 Session& ScpiServer::sessionOf(ClientId id)
 {
     Client* client = find(id);
-    return client ? client->session : nobody;
+    return client ? client->conversation.session : nobody;
 }
 
 } // namespace vortak::scpi

@@ -42,8 +42,7 @@ private:
     void runUnit(ClientId id);
     void runSweepStep();
     void continueWith(ClientId id);
-    void endMessage(Client& client);
-    void write(Client& client, const std::string& answer);
+    void flush(Client& client);
     void latchEveryone();
     void releaseSweepWaiters();
     void forgetIfDone(ClientId id);

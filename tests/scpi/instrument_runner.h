@@ -3,16 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "scpi/instrument.h"
+#include "scpi/conversation.h"
 
-// Carries out whole messages as the server does, without a socket: units in
-// order, a command error dropping the rest of the message, each frame asked
-// for going out with the outcome given.
+// Carries out whole messages through a client's conversation, as the server
+// does, without a socket: each frame asked for goes out with the outcome
+// given, and a reopening succeeds.
 namespace vortak::scpi {
 
 struct Ran {
-    std::string answers;             // the message's answers, joined by ";"
+    std::string answers;             // the message's line, without its "\n"
     std::vector<std::string> frames; // "A 56 6 3", "B 56 6 3"
+    bool lineEnded = false;          // the answers ended with "\n"
 };
 
 inline std::string frameText(const FrameRequest& frame)
@@ -22,29 +23,52 @@ inline std::string frameText(const FrameRequest& frame)
            std::to_string(frame.word.Byte3);
 }
 
-inline Ran runMessage(Instrument& instrument, Session& session, const std::string& message,
-                      FrameOutcome outcome = FrameOutcome::Whole)
+inline constexpr std::size_t testLongestMessage = 64 * 1024;
+
+// Runs every unit the conversation has ready; the ones waiting for a sweep
+// stay waiting.
+inline void runReady(Instrument& instrument, Conversation& conversation, Ran& ran,
+                     FrameOutcome outcome)
+{
+    while (conversation.ready()) {
+        const UnitNeed need = conversation.runUnit(instrument);
+        if (need.frame) {
+            ran.frames.push_back(frameText(*need.frame));
+            conversation.frameDone(instrument, *need.frame, outcome);
+        }
+        if (need.reopen)
+            conversation.reopened(instrument, true, {});
+    }
+}
+
+inline Ran takeLine(Conversation& conversation, Ran ran)
+{
+    ran.answers = conversation.takeOutput();
+    ran.lineEnded = !ran.answers.empty() && ran.answers.back() == '\n';
+    if (ran.lineEnded)
+        ran.answers.pop_back();
+    return ran;
+}
+
+// `bytes` as a client sends them, each message ended by "\n".
+inline Ran runBytes(Instrument& instrument, Conversation& conversation, std::string_view bytes,
+                    FrameOutcome outcome = FrameOutcome::Whole)
 {
     Ran ran;
-    MessageParser parser(message);
-    session.path.clear();
-    while (!parser.done()) {
-        const ParsedUnit parsed = parser.next();
-        if (parsed.error != 0) {
-            session.report(parsed.error, parsed.detail);
-            break;
-        }
-        const Reply reply = instrument.execute(session, parsed.unit);
-        if (reply.response)
-            ran.answers += (ran.answers.empty() ? "" : ";") + *reply.response;
-        if (reply.frame) {
-            ran.frames.push_back(frameText(*reply.frame));
-            instrument.frameDone(session, *reply.frame, outcome);
-        }
-        if (reply.reopen)
-            instrument.reopened(session, true, {});
+    while (!bytes.empty()) {
+        const std::size_t used = conversation.feed(bytes);
+        bytes.remove_prefix(used);
+        runReady(instrument, conversation, ran, outcome);
+        if (used == 0)
+            break; // a unit waits for the sweep
     }
-    return ran;
+    return takeLine(conversation, std::move(ran));
+}
+
+inline Ran runMessage(Instrument& instrument, Conversation& conversation,
+                      const std::string& message, FrameOutcome outcome = FrameOutcome::Whole)
+{
+    return runBytes(instrument, conversation, message + "\n", outcome);
 }
 
 // Every error queued, oldest first, as "-113"; the queue is left empty.

@@ -29,11 +29,13 @@ TEST_P(Messages, GiveTheirAnswersErrorsAndFrames)
 {
     const Case& row = GetParam();
     Instrument instrument = freshInstrument();
-    Session session;
-    const Ran ran = runMessage(instrument, session, row.message);
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
+    const Ran ran = runMessage(instrument, client, row.message);
     EXPECT_EQ(ran.answers, row.answers);
     EXPECT_EQ(drainErrors(session), row.errors);
     EXPECT_EQ(ran.frames, row.frames);
+    EXPECT_EQ(ran.lineEnded, !ran.answers.empty()); // one line, and none when nothing asks
 }
 
 // 8000 kHz: the precise plan takes the lowest RDW, the window's grid its own pair.
@@ -79,14 +81,48 @@ INSTANTIATE_TEST_SUITE_P(
              "8000000.000",
              {},
              grid8000},
-        Case{"undefined_header", "FREQX 1;*OPC?", "1", {-113}, {}},
+        Case{"undefined_header_drops_the_rest_and_answers_the_query",
+             "FREQX 1;*OPC?",
+             "-113,\"Undefined header;FREQX\"",
+             {-113},
+             {}},
+        Case{"unknown_query_is_answered_with_its_error",
+             "FREQ:BOGUS?",
+             "-113,\"Undefined header;FREQ:BOGUS?\"",
+             {-113},
+             {}},
+        Case{"failed_query_answers_its_error_in_its_place",
+             "*OPC?;*IDN? 1;*OPC?",
+             "1;-108,\"Parameter not allowed\"",
+             {-108},
+             {}},
+        Case{"command_error_sends_nothing_after_it",
+             "FREQ 12 MHz;BOGUS;FREQ 13 MHz",
+             "",
+             {-113},
+             {"A 56 5 1"}},
+        Case{"execution_error_does_not_drop_the_rest", "FREQ 1 HZ;*OPC?", "1", {-222}, {}},
         Case{"set_of_a_query_only_header", "*IDN", "", {-113}, {}},
-        Case{"query_of_a_set_only_header", "*RST?", "", {-113}, {}},
-        Case{"syntax_error_drops_the_rest", "FREQ,1;*OPC?", "", {-102}, {}},
+        Case{"query_of_a_set_only_header", "*RST?", "-113,\"Undefined header;*RST?\"", {-113}, {}},
+        Case{"syntax_error_drops_the_rest",
+             "FREQ,1;*OPC?",
+             "-102,\"Syntax error;FREQ,1\"",
+             {-102},
+             {}},
+        Case{"the_path_starts_at_the_root_with_each_message",
+             "FREQ:STAR 3MHZ\nSTOP 4MHZ",
+             "",
+             {-113},
+             {}},
+        Case{"a_crystal_setting_leaves_no_path_for_the_next_message",
+             "ROSC:EXT:FREQ 20MHZ\nFREQ 8MHZ",
+             "",
+             {},
+             a8000},
         Case{"empty_parameter", "FREQ 1,,2", "", {-102}, {}},
         Case{"missing_parameter", "FREQ", "", {-109}, {}},
         Case{"parameter_not_allowed", "FREQ 8MHZ,9MHZ", "", {-108}, {}},
-        Case{"parameter_on_a_plain_query", "*IDN? 1", "", {-108}, {}},
+        Case{"parameter_on_a_plain_query", "*IDN? 1", "-108,\"Parameter not allowed\"", {-108}, {}},
         Case{"invalid_suffix", "FREQ 8 MV", "", {-131}, {}},
         Case{"suffix_where_none_is_taken", "*ESE 1 HZ", "", {-138}, {}},
         Case{"not_a_number", "FREQ lots", "", {-104}, {}},
@@ -115,65 +151,78 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Errors, QueueOverflowReplacesTheNewestAndKeepsTheOldest)
 {
     Instrument instrument = freshInstrument();
-    Session session;
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
     std::string message;
     for (int i = 0; i < 20; ++i)
         message += "FREQ;";
     for (int i = 0; i < 20; ++i)
-        runMessage(instrument, session, "FREQ");
+        runMessage(instrument, client, "FREQ");
     std::vector<int> expected(ErrorQueue::capacity - 1, -109);
     expected.push_back(-350);
     EXPECT_EQ(drainErrors(session), expected);
-    EXPECT_EQ(runMessage(instrument, session, "SYST:ERR?").answers, "0,\"No error\"");
+    EXPECT_EQ(runMessage(instrument, client, "SYST:ERR?").answers, "0,\"No error\"");
 }
 
 TEST(Errors, ReadBackWithTheStandardWording)
 {
     Instrument instrument = freshInstrument();
-    Session session;
-    runMessage(instrument, session, "FREQX;FREQ 1 GHZ");
-    EXPECT_EQ(runMessage(instrument, session, "SYST:ERR?;SYST:ERR:NEXT?;*ESR?").answers,
-              "-113,\"Undefined header\";-131,\"Invalid suffix\";32");
+    Conversation client(testLongestMessage);
+    runMessage(instrument, client, "FREQX\nFREQ 1 THZ");
+    EXPECT_EQ(runMessage(instrument, client, "SYST:ERR?;SYST:ERR:NEXT?;*ESR?").answers,
+              "-113,\"Undefined header;FREQX\";-131,\"Invalid suffix\";32");
+}
+
+TEST(Errors, AreStringsWithTheirDoubleQuotesDoubled)
+{
+    Instrument instrument = freshInstrument();
+    Conversation client(testLongestMessage);
+    runMessage(instrument, client, "FREQ\"8\"");
+    EXPECT_EQ(runMessage(instrument, client, "SYST:ERR?").answers,
+              "-102,\"Syntax error;FREQ\"\"8\"\"\"");
 }
 
 TEST(Status, VcoOutsideItsRangeShowsInQuestionable)
 {
     Instrument instrument = freshInstrument();
-    Session session;
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
     session.questionableEnable = 32;
-    runMessage(instrument, session, "FREQ:RES GRID;:FREQ 2MHZ");
+    runMessage(instrument, client, "FREQ:RES GRID;:FREQ 2MHZ");
     session.latch(instrument.questionableCondition(), instrument.operationCondition());
-    EXPECT_EQ(
-        runMessage(instrument, session, "STAT:QUES:COND?;*STB?;STAT:QUES?;STAT:QUES?").answers,
-        "32;12;32;0");
+    EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?;*STB?;STAT:QUES?;STAT:QUES?").answers,
+              "32;12;32;0");
 }
 
 TEST(Status, ALostBoardShowsAndStaysUntilReopened)
 {
     Instrument instrument = freshInstrument();
-    Session session;
-    runMessage(instrument, session, "FREQ 8MHZ", FrameOutcome::Lost);
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
+    runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::Lost);
     EXPECT_EQ(drainErrors(session), std::vector<int>{200});
-    EXPECT_EQ(runMessage(instrument, session, "STAT:QUES:COND?;FREQ?").answers, "512;9.91E+37");
-    EXPECT_EQ(runMessage(instrument, session, "SYST:COMM:SER:REOP;STAT:QUES:COND?").answers, "0");
+    EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?;FREQ?").answers, "512;9.91E+37");
+    EXPECT_EQ(runMessage(instrument, client, "SYST:COMM:SER:REOP;STAT:QUES:COND?").answers, "0");
 }
 
 TEST(Status, AStalledLineIsSaidAndClearsWithTheNextWholeFrame)
 {
     Instrument instrument = freshInstrument();
-    Session session;
-    runMessage(instrument, session, "FREQ 8MHZ", FrameOutcome::Stalled);
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
+    runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::Stalled);
     EXPECT_EQ(drainErrors(session), std::vector<int>{201});
-    EXPECT_EQ(runMessage(instrument, session, "STAT:QUES:COND?;FREQ?").answers, "1024;9.91E+37");
-    runMessage(instrument, session, "FREQ 8MHZ");
-    EXPECT_EQ(runMessage(instrument, session, "STAT:QUES:COND?;*ESR?").answers, "0;8");
+    EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?;FREQ?").answers, "1024;9.91E+37");
+    runMessage(instrument, client, "FREQ 8MHZ");
+    EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?;*ESR?").answers, "0;8");
 }
 
 TEST(Sweep, StepsFromStartToStopThenEnds)
 {
     Instrument instrument = freshInstrument();
-    Session session;
-    runMessage(instrument, session,
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
+    runMessage(instrument, client,
                "FREQ:MODE SWE;STAR 8MHZ;STOP 8.05MHZ;STEP 20KHZ;:SWE:DWEL 5MS;:INIT");
     EXPECT_TRUE(drainErrors(session).empty());
     std::vector<std::string> frames;
@@ -184,37 +233,40 @@ TEST(Sweep, StepsFromStartToStopThenEnds)
     }
     EXPECT_EQ(frames.size(), 3u); // 8000, 8020 and 8040 kHz: 8060 would pass STOP
     EXPECT_EQ(frames.front(), "A 56 2 1");
-    EXPECT_EQ(runMessage(instrument, session, "SWE:DWEL?;FREQ?").answers, "0.005;8040000.000");
+    EXPECT_EQ(runMessage(instrument, client, "SWE:DWEL?;FREQ?").answers, "0.005;8040000.000");
 }
 
 TEST(Sweep, RunsDownwardsWhenStopIsBelowStart)
 {
     Instrument instrument = freshInstrument();
-    Session session;
-    runMessage(instrument, session, "FREQ:MODE SWE;STAR 8.1MHZ;STOP 8MHZ;STEP 50KHZ;:INIT");
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
+    runMessage(instrument, client, "FREQ:MODE SWE;STAR 8.1MHZ;STOP 8MHZ;STEP 50KHZ;:INIT");
     int steps = 0;
     for (; instrument.sweeping() && steps < 10; ++steps)
         instrument.frameDone(session, instrument.sweepStep(), FrameOutcome::Whole);
     EXPECT_EQ(steps, 3); // 8100, 8050 and 8000 kHz
-    EXPECT_EQ(runMessage(instrument, session, "FREQ?").answers, "8000000.000");
+    EXPECT_EQ(runMessage(instrument, client, "FREQ?").answers, "8000000.000");
 }
 
 TEST(Sweep, SettingsCannotChangeWhileItRunsAndAbortEndsIt)
 {
     Instrument instrument = freshInstrument();
-    Session session;
-    runMessage(instrument, session, "FREQ:MODE SWE;:INIT");
-    EXPECT_EQ(runMessage(instrument, session, "FREQ 8MHZ;INIT;STAT:OPER:COND?").answers, "8");
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
+    runMessage(instrument, client, "FREQ:MODE SWE;:INIT");
+    EXPECT_EQ(runMessage(instrument, client, "FREQ 8MHZ;INIT;STAT:OPER:COND?").answers, "8");
     EXPECT_EQ(drainErrors(session), (std::vector<int>{-221, -213}));
-    runMessage(instrument, session, "ABOR");
+    runMessage(instrument, client, "ABOR");
     EXPECT_FALSE(instrument.sweeping());
 }
 
 TEST(Sweep, ABoardLostMidSweepEndsIt)
 {
     Instrument instrument = freshInstrument();
-    Session session;
-    runMessage(instrument, session, "FREQ:MODE SWE;:INIT");
+    Conversation client(testLongestMessage);
+    Session& session = client.session;
+    runMessage(instrument, client, "FREQ:MODE SWE;:INIT");
     instrument.frameDone(session, instrument.sweepStep(), FrameOutcome::Lost);
     EXPECT_FALSE(instrument.sweeping());
     EXPECT_EQ(drainErrors(session), std::vector<int>{200});

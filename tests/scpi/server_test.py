@@ -83,7 +83,7 @@ def plain_socket_identity_set_query_and_errors():
         expect(c.query(":SOUR:FREQ:CW 8 MHZ;*OPC?;FREQ?"), "1;8000000.000", "set and query")
         c.send("FREQ 1000 MHZ;FREQX")
         expect(c.query("SYST:ERR?;SYST:ERR?;SYST:ERR?"),
-               '-222,"Data out of range";-113,"Undefined header";0,"No error"', "errors")
+               '-222,"Data out of range";-113,"Undefined header;FREQX";0,"No error"', "errors")
         c.send(b"FREQ:RES GRID\r\n")
         expect(c.query("FREQ 2 MHZ;SYST:ERR?;STAT:QUES:COND?"),
                '100,"VCO outside 55 to 400 MHz;VCO at 40000.000 kHz; the frame is sent";32',
