@@ -40,6 +40,11 @@ std::string stableNameFor(const std::string& devicePath);
 // the two it is.
 PortProblem heldPortProblem(const std::string& devicePath);
 
+// Linux: something other than a plain file where Qt keeps the device's lock
+// file (a FIFO, a folder, a link, a device), which Qt would wait on or read
+// as a lock; none when the path is free or holds a plain file. Windows: none.
+PortProblem lockPathProblem(const std::string& devicePath);
+
 // A port the system lists, as the ports list and the COMx box name it: the
 // device path on Linux, "COM3" for Windows' "\\.\COM3".
 std::string listedPortName(const std::string& systemLocation);

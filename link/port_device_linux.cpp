@@ -9,14 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fstream>
 #include <grp.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
+#include "link/lock_file_unix.h"
 #include "link/port_description.h"
+#include "link/record_file_unix.h"
 
 namespace vortak {
 
@@ -153,13 +155,27 @@ PortProblem notABoardsPort(dev_t device)
     return {};
 }
 
-// Qt SerialPort's lock file for a device: "LCK.." and the path below /dev,
-// its slashes turned into underscores.
-std::string lockFileName(std::string_view devicePath)
+// Something at the lock path that Qt would wait on or misread, named with
+// its owner: only they or root can remove it from the sticky lock folder.
+PortProblem notALockFile(const std::string& lockFile, const FoundLockFile& found)
 {
-    std::string name(devicePath.starts_with("/dev/") ? devicePath.substr(5) : devicePath);
-    std::replace(name.begin(), name.end(), '/', '_');
-    return "LCK.." + name;
+    return {PortFault::InUse, FaultCase::NotALockFile, {}, userName(found.owner), lockFile,
+            found.what};
+}
+
+// The process number a lock file begins with, as Qt writes it; none when
+// the text does not begin with one.
+std::optional<long> processNumberIn(std::string_view text)
+{
+    const auto start = text.find_first_not_of(" \t\n\r\f\v");
+    if (start == std::string_view::npos)
+        return std::nullopt;
+    long pid = 0;
+    const char* first = text.data() + start;
+    if (*first == '+')
+        ++first;
+    const auto [end, error] = std::from_chars(first, text.data() + text.size(), pid);
+    return error == std::errc{} ? std::optional<long>(pid) : std::nullopt;
 }
 
 bool processRuns(long pid)
@@ -235,17 +251,26 @@ PortProblem heldPortProblem(const std::string& devicePath,
 {
     for (const std::string& folder : lockFolders) {
         const std::string lockFile = folder + "/" + lockFileName(devicePath);
-        std::ifstream lock(lockFile);
-        long pid = 0;
-        if (lock && !(lock >> pid))
-            return {PortFault::InUse, FaultCase::EmptyLockFile, {}, {}, lockFile};
-        if (!lock)
+        const FoundLockFile found = lookAtLockFile(lockFile);
+        if (found.kind == FoundLockFile::Kind::None)
             continue;
-        if (processRuns(pid))
-            return {PortFault::InUse, FaultCase::Plain, {}, "process " + std::to_string(pid)};
-        return {PortFault::InUse, FaultCase::StaleLockFile, {}, {}, lockFile, {}, pid};
+        if (found.kind == FoundLockFile::Kind::Other)
+            return notALockFile(lockFile, found);
+        const auto pid = processNumberIn(found.text);
+        if (!pid)
+            return {PortFault::InUse, FaultCase::EmptyLockFile, {}, {}, lockFile};
+        if (processRuns(*pid))
+            return {PortFault::InUse, FaultCase::Plain, {}, "process " + std::to_string(*pid)};
+        return {PortFault::InUse, FaultCase::StaleLockFile, {}, {}, lockFile, {}, *pid};
     }
     return {PortFault::InUse};
+}
+
+PortProblem lockPathProblem(const std::string& devicePath)
+{
+    const std::string lockFile = qtLockFilePath(devicePath);
+    const FoundLockFile found = lookAtLockFile(lockFile);
+    return found.kind == FoundLockFile::Kind::Other ? notALockFile(lockFile, found) : PortProblem{};
 }
 
 std::string listedPortName(const std::string& systemLocation) { return systemLocation; }

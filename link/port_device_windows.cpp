@@ -74,6 +74,8 @@ PortProblem heldPortProblem(const std::string& devicePath)
     return {PortFault::Permission, FaultCase::UserMayNotOpen};
 }
 
+PortProblem lockPathProblem(const std::string&) { return {}; }
+
 std::string listedPortName(const std::string& systemLocation)
 {
     return systemLocation.starts_with(devicePrefix) ? systemLocation.substr(devicePrefix.size())

@@ -33,6 +33,7 @@ enum class FaultCase {
     OwnTerminal,             // NotASerialPort: the terminal this program runs in
     EmptyLockFile,           // InUse: a lock file a program ended while opening left empty
     StaleLockFile,           // InUse: a lock file whose process no longer runs
+    NotALockFile,            // InUse: a FIFO, folder, link or device at the lock file's path
     NotInDialout,            // Permission: the device is group dialout's, which the user is not in
     UserMayNotOpen,          // Permission (Windows): the port is free, but not to this user
 };
@@ -44,9 +45,11 @@ struct PortProblem {
     FaultCase kind = FaultCase::Plain;
     std::string systemMessage{}; // the system's own words (strerror, FormatMessage, Qt's
                                  // errorString), or why a port was lost; may be empty
-    std::string holder{};        // InUse: "process 123 (picocom)", where known
+    std::string holder{};        // InUse: "process 123 (picocom)", where known; NotALockFile:
+                                 // its owner, "user nobody"
     std::string file{};          // a lock file left behind, or the $VORTAK_COMn variable
-    std::string value{};         // MappingNotAbsolute: what the variable holds
+    std::string value{};         // MappingNotAbsolute: what the variable holds; NotALockFile:
+                                 // what is there, "a FIFO"
     long pid = 0;                // StaleLockFile: the process that left the file
     int milliseconds = 0;        // Stalled: how long a byte was given to go out
 

@@ -32,6 +32,11 @@ std::string inUse(const PortProblem& problem)
         return "locked by " + problem.file + ", which process " + std::to_string(problem.pid) +
                " left behind and no longer runs; remove that file (as its owner or root) to free "
                "the port";
+    case FaultCase::NotALockFile:
+        return "locked by " + problem.file + ", which is " + problem.value + " of " +
+               problem.holder +
+               ", not a lock file; remove it (as its owner or root) to free the "
+               "port";
     default:
         return "in use by another program" +
                (problem.holder.empty() ? "" : " (" + problem.holder + ")");

@@ -115,6 +115,12 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
         fail(PortStatus::State::None, {PortFault::BadName, FaultCase::NotUtf8});
         return 0;
     }
+    // Qt reads whatever it finds at its lock path, and would wait for ever
+    // on a FIFO someone made there.
+    if (const PortProblem lockPath = lockPathProblem(device.path); lockPath.any()) {
+        fail(PortStatus::State::None, lockPath);
+        return 0;
+    }
     // Lock, then check, then configure: Qt applies the line settings as it
     // opens, so nothing touches a port another program holds.
     Claimed claimed = claimDevice(device.path);

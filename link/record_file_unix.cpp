@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "link/lock_file_unix.h"
 #include "link/port_device.h"
 
 namespace vortak {
@@ -56,17 +57,6 @@ std::string groupName(gid_t group)
 {
     const ::group* named = ::getgrgid(group);
     return named ? std::string("group ") + named->gr_name : "gid " + std::to_string(group);
-}
-
-std::string kindOf(mode_t mode)
-{
-    if (S_ISLNK(mode))
-        return "a symbolic link";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISDIR(mode))
-        return "a folder";
-    return "not a plain file";
 }
 
 bool sameFile(const struct stat& a, const struct stat& b)
@@ -124,7 +114,7 @@ std::string distrust(const struct stat& file, const struct stat& device)
 {
     const std::string owner = userName(file.st_uid);
     if (!S_ISREG(file.st_mode))
-        return "it is " + kindOf(file.st_mode) + " of " + owner;
+        return "it is " + fileKind(file.st_mode) + " of " + owner;
     if (file.st_nlink != 1)
         return "it is a file of " + owner + " with " + std::to_string(file.st_nlink) +
                " names (a hard link)";

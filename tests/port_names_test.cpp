@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -216,6 +217,7 @@ TEST_F(HeldPortTest, NamesTheHolderOrTheStaleLockFile)
     lock(folders[0], "LCK.._tmp_vortak-board", running);
     lock(folders[0], "LCK..ttyS3", "garbage");
     lock(folders[0], "LCK..ttyACM0", "0");
+    ASSERT_EQ(mkfifo((folders[0] / "LCK..ttyACM1").c_str(), 0644), 0);
 
     struct Row {
         const char* shows;
@@ -237,6 +239,8 @@ TEST_F(HeldPortTest, NamesTheHolderOrTheStaleLockFile)
          "locked by " + (folders[0] / "LCK..ttyS3").string() + ", which a program left empty"},
         {"process number 0 names no process", "/dev/ttyACM0",
          "locked by " + (folders[0] / "LCK..ttyACM0").string() + ", which process 0"},
+        {"a FIFO where the lock file belongs, read without waiting for its writer", "/dev/ttyACM1",
+         "locked by " + (folders[0] / "LCK..ttyACM1").string() + ", which is a FIFO of user "},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);

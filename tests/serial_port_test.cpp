@@ -4,13 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <grp.h>
+#include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "link/device_claim.h"
 #include "link/device_commands.h"
+#include "link/lock_file_unix.h"
 #include "link/port_device.h"
 #include "link/qt_serial_library.h"
 #include "non_terminal_device.h"
@@ -273,6 +276,57 @@ TEST_F(SerialPortTest, EmptyLockFileIsNamedWithItsPath)
                                      "opening the port"),
               std::string::npos)
         << diagnostics.str();
+}
+
+// Qt reads whatever sits at its lock path, and waits for ever for the writer
+// of a FIFO there; /var/lock lets anyone make one. Each is named with its
+// owner, refused at once, and left in its place. The opening runs in a
+// child that is killed after 10 s, so a hang fails the row.
+TEST_F(SerialPortTest, AnythingButAPlainFileAtTheLockPathIsRefusedAtOnce)
+{
+    const std::string lockFile = "/var/lock/" + lockFileName(terminal.path);
+    const bool root = geteuid() == 0;
+    const std::string owner =
+        root ? "user nobody" : "user " + std::string(getpwuid(geteuid())->pw_name);
+    struct Row {
+        const char* shows;
+        std::function<int()> make;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"a FIFO", [&] { return mkfifo(lockFile.c_str(), 0644); }, "a FIFO"},
+        {"a folder", [&] { return mkdir(lockFile.c_str(), 0755); }, "a folder"},
+        {"a link to a device that never ends a line",
+         [&] { return symlink("/dev/zero", lockFile.c_str()); }, "a symbolic link"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        ASSERT_EQ(row.make(), 0) << lockFile;
+        if (root) {
+            ASSERT_EQ(lchown(lockFile.c_str(), 65534, 65534), 0);
+        }
+        const auto start = Clock::now();
+        const std::string command = "timeout -s KILL 10 " + std::string(VORTAK_OPEN_PROBE) + " '" +
+                                    terminal.description() + "' 2>&1";
+        std::string said;
+        if (std::FILE* probe = popen(command.c_str(), "r")) {
+            char chunk[512];
+            for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, probe)) > 0;)
+                said.append(chunk, got);
+            const int status = pclose(probe);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        }
+        const auto took = Clock::now() - start;
+        const bool stayed = fs::exists(fs::symlink_status(lockFile));
+        fs::remove(lockFile);
+        EXPECT_NE(said.find("locked by " + lockFile + ", which is " + row.said + " of " + owner +
+                            ", not a lock file"),
+                  std::string::npos)
+            << said;
+        EXPECT_LT(took, std::chrono::seconds(1));
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(terminal.received(1, std::chrono::milliseconds(20)), Bytes{});
+    }
 }
 
 TEST_F(SerialPortTest, BoardGoingAwayMidFrameClosesThePortOnceAndQuietly)
