@@ -11,5 +11,6 @@ int set(const QCommandLineParser& options, const QStringList& arguments);
 int sweep(const QCommandLineParser& options, const QStringList& arguments);
 int decode(const QCommandLineParser& options, const QStringList& arguments);
 int ports(const QCommandLineParser& options, const QStringList& arguments);
+int plot(const QCommandLineParser& options, const QStringList& arguments);
 
 } // namespace vortak::cli

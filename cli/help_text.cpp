@@ -46,6 +46,13 @@ const std::vector<Command> commands = {
      {"ref", "json"},
      {"byte"},
      "decode 60 88 47"},
+    {"plot",
+     {"plot [--precise [--ref KHZ]] [FROM TO] --svg FILE"},
+     "a chart of the output's error in ppm across FROM to TO (2000 to\n"
+     "            120000 kHz unless given), the VCO's out-of-range stretches shaded",
+     {"precise", "ref", "svg"},
+     {"plot"},
+     "plot --svg error.svg"},
     {"ports",
      {"ports [--json] [--access]"},
      words::cliPortsSummary,
@@ -64,9 +71,9 @@ const std::vector<Option> options = {
     {"csv", "  --csv          plan: comma-separated values with a header row\n"},
     {"json", "  --json         plan, decode, ports: JSON Lines, one object per frequency,\n"
              "                 word or port\n"},
-    {"precise", "  --precise      plan, set, sweep: the setting of any output divider, RDW and\n"
-                "                 VDW whose output is nearest KHZ, to 1 Hz, with the VCO inside\n"
-                "                 55 to 400 MHz, instead of the window's 20 kHz grid\n"},
+    {"precise", "  --precise      plan, set, sweep, plot: the setting of any output divider,\n"
+                "                 RDW and VDW whose output is nearest KHZ, to 1 Hz, with the VCO\n"
+                "                 inside 55 to 400 MHz, instead of the window's 20 kHz grid\n"},
     {"ref", "  --ref KHZ      with --precise, and decode: the reference crystal, 5000 to\n"
             "                 27000 kHz as the datasheet allows; 20000 when not given\n"},
     {"access", words::cliAccessOption},
@@ -75,6 +82,8 @@ const std::vector<Option> options = {
     {"wait", "  --wait SECONDS set: how long a stalled line may hold each frame (the bytes a\n"
              "                 frame cut earlier still owes the board go first), 2 unless given\n"},
     {"dwell", "  --dwell MS     sweep: the pause from the end of one frame to the next\n"},
+    {"svg", "  --svg FILE     plot: the file the chart is written to, whole or not at all;\n"
+            "                 - for standard output\n"},
 };
 
 const char* helpAndVersion = "  -h, --help     this help; after a command, that command's help\n"
@@ -95,11 +104,18 @@ const std::vector<Note> notes = {
              "last step before TO and says so.\n"},
     {"port", words::cliPortNote},
     {"byte", "BYTE is 0 to 255, in decimal or in hexadecimal after 0x.\n"},
+    {"plot", "plot draws a dot for each slider frequency from FROM to TO, or with\n"
+             "--precise for 2000 equal steps of whole Hz (20 kHz at most), against\n"
+             "a ppm axis that is logarithmic beyond a small unit; it shades where the\n"
+             "window's word runs the VCO outside 55 to 400 MHz, or with --precise\n"
+             "where no setting keeps it inside. Its colours follow the reader's light\n"
+             "or dark scheme.\n"},
 };
 
 const std::string exitStatus =
     std::string("Exit status: 0 done; 1 the port failed, or plan skipped a frequency it could\n"
-                "not plan (each is named); 2 bad usage or a value that cannot be used;") +
+                "not plan (each is named), or plot could not write its file; 2 bad usage\n"
+                "or a value that cannot be used;") +
     words::cliSignalStatus;
 
 const Command* commandNamed(const std::string& name)

@@ -45,6 +45,8 @@ int run(const QCommandLineParser& parser)
         return decode(parser, arguments);
     if (command == "ports")
         return ports(parser, arguments);
+    if (command == "plot")
+        return plot(parser, arguments);
     return refuse(command.isEmpty() ? "no command given"
                                     : "unknown command \"" + command.toStdString() + "\"");
 }

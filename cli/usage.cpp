@@ -10,7 +10,7 @@ namespace vortak::cli {
 
 namespace {
 
-const std::set<QString> optionsWithValues = {"port", "ref", "dwell", "wait"};
+const std::set<QString> optionsWithValues = {"port", "ref", "dwell", "wait", "svg"};
 const std::set<QString> optionsWithoutValues = {"help", "version", "all",   "csv",
                                                 "json", "precise", "store", "access"};
 constexpr QStringView shortOptions = u"hv";
@@ -67,12 +67,13 @@ void describeOptions(QCommandLineParser& parser)
         {"csv", "plan: comma-separated values"},
         {"json", "plan, decode, ports: JSON Lines"},
         {"access", "ports: whether each port may be opened"},
-        {"precise", "plan, set, sweep: any divider, to 1 Hz"},
+        {"precise", "plan, set, sweep, plot: any divider, to 1 Hz"},
         {"ref", "the reference crystal", "KHZ"},
         {"port", "set, sweep: the board's port", "PORT"},
         {"store", "set: then store the word"},
         {"dwell", "sweep: ms between frames", "MS"},
         {"wait", "set: s a stalled line may hold each frame", "SECONDS"},
+        {"svg", "plot: the chart's file", "FILE"},
     });
 }
 
