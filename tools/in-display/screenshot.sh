@@ -3,7 +3,8 @@
 # window, sets a frequency as a user would, and saves a picture of the window.
 # When a box comes up before the window (a port that did not open), saves a
 # picture of the box instead, prints its text, and ends with status 3.
-# The program's standard error is kept and fails the run on a sanitizer report.
+# The program's standard error is printed, and fails the run on a sanitizer
+# report.
 set -eu
 program=$1
 output=$2
@@ -21,6 +22,8 @@ window=$(timeout 20 xdotool search --sync --onlyvisible --name '^(ICS307-2|Vorta
 if [ "$(xdotool getwindowname "$window")" = "Vortak" ]; then
     sleep 0.3 # let the paint finish
     import -window "$window" "$output"
+    # The window says why a port did not open before it shows the box.
+    cat "$log"
     echo "a box came up before the window:"
     "$tools/in-display/accessible.py" box-text | sed 's/^/  /' || echo "  (its text could not be read)"
     saved "picture of the box"
@@ -39,5 +42,6 @@ import -window "$window" "$output"
 kill -0 $pid # the program must still be running
 kill $pid && wait $pid || true
 pid=""
+cat "$log" >&2
 fail_on_sanitizer_report "$log"
 saved "screenshot"

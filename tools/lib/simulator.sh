@@ -37,10 +37,14 @@ stop_simulator() {
 }
 
 # Points every COM port the program may open at the simulator or at nothing,
-# so that no real serial port of the machine is touched.
+# so that no real serial port of the machine is touched. With a board of the
+# user's (map_ports_away_from_the_machine <device>), COM1 and COM2, which the
+# window opens at start, are that board: when it does not open, the window's
+# boxes name it and its reason, not a path the user never gave.
 map_ports_away_from_the_machine() {
-    export VORTAK_COM1="$SIMULATOR_DEVICE"
-    for n in 2 3 4 10; do
+    export VORTAK_COM1="${1:-$SIMULATOR_DEVICE}"
+    export VORTAK_COM2="${1:-/nonexistent/vortak-com2}"
+    for n in 3 4 10; do
         export VORTAK_COM$n=/nonexistent/vortak-com$n
     done
 }
