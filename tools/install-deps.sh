@@ -1,14 +1,20 @@
 #!/bin/sh
 # Installs the Debian packages of the groups named, when any of them is
-# missing. Idempotent and non-interactive; uses sudo when not run as root,
-# and where there is none says to run it as root (su -c).
+# missing, and first says how many packages that brings and their size.
+# Idempotent and non-interactive; uses sudo when not run as root, and where
+# root cannot be had says what to run as root (su -c) and fails.
 #   tools/install-deps.sh [group ...]    every group when none is named
+#   tools/install-deps.sh --check [group ...]
+#                         installs nothing: exits 0 when all is installed,
+#                         else says what is missing, its size and the su -c
+#                         line, and exits 1
 # Groups:
 #   run       building the window and the board simulator, and running them
 #   headless  the window under Xvfb with a screenshot, where there is no display
 #   test      the tests and checks of tools/test.sh: sanitizers, fuzzing, the
 #             Windows build and Wine, accessibility and Orca, the package and
-#             lintian, the benchmarks (hyperfine)
+#             lintian, the benchmarks (hyperfine), and git for the copies of
+#             the suite (tools/suite-as-user.sh, tools/suite-side-by-side.sh)
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -18,9 +24,11 @@ headless="xvfb xauth xdotool imagemagick dbus-daemon at-spi2-core python3-pyatsp
 test="$run $headless libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins python3
   xclip clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix
   desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils
-  hyperfine jq pkg-config locales libxcb1-dev nsis wine wine64
+  hyperfine jq pkg-config locales libxcb1-dev nsis wine wine64 git
   python3-pyvisa python3-pyvisa-py orca espeak-ng gnome-menus lxmenu-data libgarcon-common"
 
+check=""
+[ "${1:-}" != --check ] || { check=yes; shift; }
 [ $# -gt 0 ] || set -- run headless test
 packages=""
 for group in "$@"; do
@@ -42,10 +50,40 @@ for package in $(echo "$packages" | tr ' ' '\n' | sort -u); do
 done
 [ -z "$missing" ] && exit 0
 
-echo "installing:$missing"
+# What installing the missing packages brings, as apt's lists know it: the
+# packages with what they need, their download and their size on disk.
+# shellcheck disable=SC2086 # the package lists are meant to split into words
+size() {
+    planned=$(apt-get -s -qq install $missing 2>/dev/null | sed -n 's/^Inst \([^ ]*\) .*/\1/p')
+    if [ -z "$planned" ]; then
+        echo "their size is known once apt-get update has run"
+        return
+    fi
+    download=$(apt-get --print-uris -qq install $missing 2>/dev/null |
+        awk '{ bytes += $3 } END { printf "%.0f", bytes / 1e6 }')
+    disk=$(apt-cache show --no-all-versions $planned 2>/dev/null |
+        awk '/^Installed-Size:/ { kib += $2 } END { printf "%.0f", kib * 1024 / 1e6 }')
+    echo "$(echo "$planned" | wc -l) packages, $download MB to download, $disk MB on disk"
+}
+
 . tools/lib/as_root.sh
 AS_ROOT_INSTEAD="$(pwd)/tools/install-deps.sh $*"
+missing_count=$(echo "$missing" | wc -w)
+if [ -n "$check" ] || ! can_be_root; then
+    echo "install-deps.sh: for $*, $missing_count packages are not installed:$missing"
+    echo "  with what they need, $(size)"
+    if can_be_root; then
+        echo "tools/install-deps.sh $* installs them"
+    else
+        echo "installing them needs root; as root, run"
+        echo "    $(su_line)"
+    fi
+    exit 1
+fi
 export DEBIAN_FRONTEND=noninteractive
 as_root apt-get update -qq
+echo "install-deps.sh: for $*, installing $missing_count packages:$missing"
+echo "  with what they need, $(size)"
 # shellcheck disable=SC2086 # the package list is meant to split into words
 as_root apt-get install -y -qq $missing
+echo "install-deps.sh: installed"

@@ -7,8 +7,13 @@
 # paths they were built with (the programs they run are only read).
 copy_suite() {
     mkdir -p "$3/source"
-    (cd "$2" && git ls-files -z --cached --others --exclude-standard |
+    # Root copying a user's checkout: git trusts it for this listing only.
+    (cd "$2" && git -c safe.directory="$2" ls-files -z --cached --others --exclude-standard |
         tar --null -T - -cf -) | tar -xf - -C "$3/source"
+    [ -f "$3/source/CMakeLists.txt" ] || {
+        echo "the sources could not be copied from $2 (git lists them; is it installed?)" >&2
+        return 1
+    }
     cp -a "$1" "$3/build"
     grep -rlI --null -e "$1" -e "$2" "$3/build" |
         xargs -0 sed -i -e "s|$1|$3/build|g" -e "s|$2|$3/source|g"
