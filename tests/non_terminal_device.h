@@ -15,7 +15,9 @@ namespace vortak {
 // test runs opening /dev/null at the same moment find it "in use by another
 // program". Where the system lets this run make device nodes (as root), it
 // gets a null device of its own, with a path and a lock of its own; elsewhere
-// the runs take turns on /dev/null for as long as the device is held.
+// the runs take turns on /dev/null for as long as the device is held, by a
+// lock on the /dev folder itself, which every run on the machine sees and
+// none leaves behind (a lock file of its own would stay in /tmp).
 class NonTerminalDevice {
 public:
     NonTerminalDevice()
@@ -27,7 +29,7 @@ public:
             return;
         }
         path = "/dev/null";
-        turn = ::open("/tmp/vortak-tests-dev-null.turn", O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        turn = ::open("/dev", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (turn >= 0)
             ::flock(turn, LOCK_EX);
     }

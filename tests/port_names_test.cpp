@@ -148,18 +148,21 @@ TEST(PortsList, EachComNameJoinsThePortItOpens)
     const std::string device = (folder / "ttyUSB7").string();
     std::ofstream(device).put('x');
     fs::create_symlink(device, folder / "by-id-link");
+    // A pseudo-terminal that has gone: a path of the test's own, where a
+    // number under /dev/pts may be taken by another program at any time.
+    const std::string gone = (folder / "pts-77").string();
     const std::vector<PresentPort> present = {{"/dev/ttyS0", "", "", "", {}},
                                               {device, "", "", "", {}}};
     const std::vector<cli::ComName> names = {
         {"COM1", "/dev/ttyS0", {}, false},
         {"COM2", "/dev/ttyS1", {}, false},
         {"COM3", (folder / "by-id-link").string(), {}, true},
-        {"COM4", "/dev/pts/77", {}, true},
+        {"COM4", gone, {}, true},
         {"COM6",
          "",
          {PortFault::BadName, FaultCase::MappingNotAbsolute, {}, {}, "VORTAK_COM6", "pts/7"},
          true},
-        {"COM9", "/dev/pts/77", {}, true},
+        {"COM9", gone, {}, true},
     };
     const auto rows = cli::portRows(present, names);
     fs::remove_all(folder);
@@ -167,7 +170,7 @@ TEST(PortsList, EachComNameJoinsThePortItOpens)
     EXPECT_EQ(rows[0].comNames, std::vector<std::string>{"COM1"});
     EXPECT_EQ(rows[1].comNames, std::vector<std::string>{"COM3"});
     EXPECT_EQ(rows[2].comNames, (std::vector<std::string>{"COM4", "COM9"}));
-    EXPECT_EQ(rows[2].port.device, "/dev/pts/77");
+    EXPECT_EQ(rows[2].port.device, gone);
     EXPECT_EQ(rows[2].port.problem.fault, PortFault::NoSuchDevice);
     EXPECT_EQ(rows[3].comNames, std::vector<std::string>{"COM6"});
     EXPECT_EQ(rows[3].port.problem, names[4].problem);
