@@ -1,14 +1,18 @@
 #include "scpi/conversation.h"
 
+#include "scpi/http_request_line.h"
+
 namespace vortak::scpi {
 
 std::size_t Conversation::feed(std::string_view bytes)
 {
-    if (busy())
+    if (busy() || webRequest)
         return 0;
     const std::size_t used = splitter.feed(bytes);
     if (auto finished = splitter.take()) {
-        if (finished->tooLong)
+        if (isHttpRequestLine(finished->text))
+            webRequest = true;
+        else if (finished->tooLong)
             session.report(code::tooMuchData, "a message passed " + std::to_string(longest) +
                                                   " bytes; it was dropped");
         else

@@ -38,6 +38,9 @@ public:
     // while a message is being carried out; returns how many it took.
     std::size_t feed(std::string_view bytes);
 
+    // A line was an HTTP request (a web page's): nothing of it ran, and no
+    // byte is taken any more; the server ends the connection.
+    bool heardWebRequest() const { return webRequest; }
     // A message is being carried out: no bytes are taken meanwhile.
     bool busy() const { return message.has_value(); }
     // Its next unit may run.
@@ -74,6 +77,7 @@ private:
     std::optional<std::string> heldAnswer; // *OPC?'s "1", once the sweep ends
     bool awaitingBoard = false;
     bool awaitingSweep = false;
+    bool webRequest = false;
     std::string output;
 };
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "scpi/conversation.h"
+#include "scpi/server/crowd.h"
 
 class QTcpSocket;
 
@@ -15,9 +18,11 @@ inline constexpr qint64 socketBuffer = 16 * 1024;
 
 // One connection: its own messages, error queue and status registers.
 struct Client {
-    explicit Client(QTcpSocket* socket) : socket(socket) {}
+    Client(QTcpSocket* socket, std::string peer) : socket(socket), peer(std::move(peer)) {}
 
     QTcpSocket* socket;
+    std::string peer;                       // whom it counts against
+    Clock::time_point heard = Clock::now(); // its last bytes, or its last answer
     Conversation conversation{longestMessage};
     bool inQueue = false; // has a turn queued
     bool gone = false;    // disconnected: its finished messages still run, unheard

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <vector>
 
+#include "scpi/server/socket_tuning.h"
+
 namespace vortak::scpi {
 
 namespace {
@@ -12,8 +14,10 @@ constexpr int portWatchMs = 500;
 
 } // namespace
 
-ScpiServer::ScpiServer(Instrument& instrument, BoardPort& board, QObject* parent)
-    : QObject(parent), instrument(instrument), board(board)
+ScpiServer::ScpiServer(Instrument& instrument, BoardPort& board, Door& door, QTcpServer& server,
+                       const Limits& limits, QObject* parent)
+    : QObject(parent), instrument(instrument), board(board), door(door), server(server),
+      limits(limits)
 {
     connect(&server, &QTcpServer::newConnection, this, &ScpiServer::accept);
     // Between frames the port is looked at, so that a board unplugged while
@@ -25,46 +29,16 @@ ScpiServer::ScpiServer(Instrument& instrument, BoardPort& board, QObject* parent
         latchEveryone();
     });
     portWatch.start(portWatchMs);
+    watchIdleness();
 }
 
-// The sockets go with the listening server, after the clients: none may
-// report its end to a server half gone.
+// The sockets go with this, after the clients: none may report its end to
+// a server half gone.
 ScpiServer::~ScpiServer()
 {
+    server.disconnect(this);
     for (const auto& [id, client] : clients)
         client->socket->disconnect(this);
-}
-
-bool ScpiServer::listen(const QHostAddress& address, quint16 port, QString& problem)
-{
-    if (server.listen(address, port))
-        return true;
-    problem = server.errorString();
-    return false;
-}
-
-void ScpiServer::accept()
-{
-    while (QTcpSocket* socket = server.nextPendingConnection()) {
-        if (clients.size() >= mostClients) {
-            socket->abort();
-            socket->deleteLater();
-            continue;
-        }
-        socket->setReadBufferSize(socketBuffer);
-        const ClientId id = nextId++;
-        auto client = std::make_unique<Client>(socket);
-        client->conversation.session.latch(instrument.questionableCondition(),
-                                           instrument.operationCondition());
-        clients.emplace(id, std::move(client));
-        connect(socket, &QTcpSocket::readyRead, this, [this, id] { readInput(id); });
-        connect(socket, &QTcpSocket::bytesWritten, this, [this, id] {
-            if (Client* client = find(id); client && client->conversation.busy())
-                queueTurn(id);
-        });
-        connect(socket, &QTcpSocket::disconnected, this, [this, id] { dropped(id); });
-        readInput(id);
-    }
 }
 
 // Reads up to the end of the next message, and no further while it runs.
@@ -80,6 +54,10 @@ void ScpiServer::readInput(ClientId id)
         const std::size_t used =
             client->conversation.feed({chunk.constData(), static_cast<std::size_t>(chunk.size())});
         client->socket->read(static_cast<qint64>(used));
+        if (client->conversation.heardWebRequest()) {
+            closeNow(id, "its line is an HTTP request, as a web page sends");
+            return;
+        }
         flush(*client);
         if (client->conversation.busy()) {
             queueTurn(id);
@@ -188,10 +166,12 @@ void ScpiServer::continueWith(ClientId id)
     if (!client)
         return;
     flush(*client);
-    if (client->conversation.ready())
+    if (client->conversation.ready()) {
         queueTurn(id);
-    else if (!client->conversation.busy())
+    } else if (!client->conversation.busy()) {
+        client->heard = Clock::now(); // idle from the end of its message
         readInput(id);
+    }
 }
 
 void ScpiServer::runSweepStep()

@@ -11,30 +11,35 @@
 #include "scpi/instrument.h"
 #include "scpi/server/board_port.h"
 #include "scpi/server/client.h"
+#include "scpi/server/crowd.h"
+#include "scpi/server/door.h"
 
 // The instrument on a TCP socket. Clients take turns one unit at a time, in
 // the order their messages came; a unit that sends a frame holds every turn
 // until the frame is done, so frames never interleave. Only finished
 // messages run: a client gone mid-line leaves nothing of that line behind.
+// Only those the door lets in are read from at all, and a line that is an
+// HTTP request ends its connection with nothing of it run.
 namespace vortak::scpi {
-
-inline constexpr int mostClients = 256;
 
 class ScpiServer : public QObject {
     Q_OBJECT
 public:
-    ScpiServer(Instrument& instrument, BoardPort& board, QObject* parent = nullptr);
+    // `server` listens already; it outlives this.
+    ScpiServer(Instrument& instrument, BoardPort& board, Door& door, QTcpServer& server,
+               const Limits& limits, QObject* parent = nullptr);
     ~ScpiServer() override;
-
-    // False, with the reason, when the address cannot be listened on.
-    bool listen(const QHostAddress& address, quint16 port, QString& problem);
-    quint16 port() const { return server.serverPort(); }
 
 private:
     using ClientId = quint64;
     static constexpr ClientId sweepTurn = 0;
 
     void accept();
+    void admit(QTcpSocket* socket, const std::string& peer);
+    void turnAway(QTcpSocket* socket, const Refused& refused);
+    void closeNow(ClientId id, const std::string& why);
+    void watchIdleness();
+    std::vector<Seat> seats() const;
     void readInput(ClientId id);
     void dropped(ClientId id);
     void queueTurn(ClientId id);
@@ -51,8 +56,11 @@ private:
 
     Instrument& instrument;
     BoardPort& board;
-    QTcpServer server;
+    Door& door;
+    QTcpServer& server;
+    Limits limits;
     QTimer portWatch;
+    QTimer idleWatch;
     std::map<ClientId, std::unique_ptr<Client>> clients;
     std::deque<ClientId> turns;
     ClientId nextId = 1;

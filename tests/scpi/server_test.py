@@ -134,6 +134,116 @@ def clients_take_turns_and_frames_never_interleave():
         expect(bench.strays(), [], "stray bytes")
 
 
+def only_the_witness_frame(bench, what):
+    """A set from an admitted client, then the frames: had anything else reached
+    the board, it would show before this one."""
+    w = bench.connect()
+    expect(w.query("FREQ 8 MHZ;*OPC?"), "1", "the witness's set")
+    w.close()
+    expect([b for _, b, _ in bench.wait_frames(1)], [(65, 56, 2, 1)], what)
+
+
+def said_on_standard_error(bench, word):
+    while True:
+        line = bench.server.stderr.readline()
+        if not line:
+            raise AssertionError("the server's log ended without " + word)
+        if word in line:
+            return line
+
+
+def refused_as(user, port):
+    """What a client run as `user` is told, up to the end of the connection."""
+    import subprocess
+    client = ("import socket,sys\n"
+              "s = socket.create_connection(('127.0.0.1', %d))\n"
+              "s.sendall(b'FREQ 33 MHZ;*SAV 0\\n')\n"
+              "told = b''\n"
+              "while True:\n"
+              "    chunk = s.recv(4096)\n"
+              "    if not chunk: break\n"
+              "    told += chunk\n"
+              "sys.stdout.write(told.decode())\n" % port)
+    return subprocess.run(["setpriv", "--reuid=" + user, "--regid=nogroup", "--clear-groups",
+                           "/usr/bin/python3", "-c", client],
+                          capture_output=True, text=True, check=True, timeout=60).stdout
+
+
+@test
+def a_user_who_may_not_write_the_device_is_refused():
+    if os.geteuid() != 0:
+        print("  skipped: needs root to connect as another user")
+        return
+    with Bench(BUILD) as bench:
+        told = refused_as("nobody", bench.port)
+        expect(told.startswith('-200,"Execution error;connection refused: user nobody (uid '),
+               True, "the refusal: " + told)
+        expect(told.count("\n"), 1, "one line: " + told)
+        logged = said_on_standard_error(bench, "refused")
+        expect("user nobody (uid 65534) may not write " + bench.device in logged, True,
+               "the log: " + logged)
+        only_the_witness_frame(bench, "the frames after nobody's set and store")
+
+
+def closed_without_an_answer(client):
+    try:
+        return client.sock.recv(4096) == b""
+    except ConnectionResetError:
+        return True
+
+
+HTTP_REQUESTS = {
+    "fetch_post": b"POST /x HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: text/plain\r\n"
+                  b"Content-Length: 19\r\n\r\nFREQ 33 MHZ;*SAV 0\n",
+    "get": b"GET /?FREQ%2033%20MHZ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n*SAV 0\n",
+    "options": b"OPTIONS * HTTP/1.1\r\n\r\nFREQ 33 MHZ;*SAV 0\n",
+}
+
+
+@test
+def an_http_request_closes_its_connection_with_nothing_run():
+    with Bench(BUILD) as bench:
+        for name, request in HTTP_REQUESTS.items():
+            c = bench.connect()
+            c.send(request)
+            expect(closed_without_an_answer(c), True, name + ": the connection closed")
+            said_on_standard_error(bench, "HTTP request")
+        only_the_witness_frame(bench, "the frames after the HTTP requests")
+
+
+def drain_log(bench):
+    """Reads the server's log as it comes, so that a long one never holds it."""
+    import threading
+    threading.Thread(target=lambda: [None for _ in bench.server.stderr], daemon=True).start()
+
+
+@test
+def a_thousand_idle_connections_make_room_for_a_newcomer():
+    import resource
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    resource.setrlimit(resource.RLIMIT_NOFILE, (max(soft, min(hard, 4096)), hard))
+    with Bench(BUILD) as bench:
+        drain_log(bench)
+        idle = [bench.connect() for _ in range(1000)]
+        newcomer = bench.connect()
+        expect(newcomer.query("*IDN?").split(",")[0], "Vortak", "the newcomer's answer")
+        expect(closed_without_an_answer(idle[0]), True, "the longest idle closed")
+        expect(idle[-1].query("*IDN?").split(",")[0], "Vortak", "the latest idle one kept")
+        for c in idle:
+            c.close()
+
+
+@test
+def an_idle_connection_times_out():
+    with Bench(BUILD, extra=["--idle-timeout", "1"]) as bench:
+        idle, mid_line = bench.connect(), bench.connect()
+        mid_line.send(b"FREQ 8")
+        expect(closed_without_an_answer(idle), True, "the idle connection closed")
+        expect(closed_without_an_answer(mid_line), True, "the one stopped mid-line closed")
+        expect(bench.connect().query("*IDN?").split(",")[0], "Vortak", "a newcomer answered")
+        expect(bench.frames(), [], "frames of the line never finished")
+
+
 def witness_answers(bench):
     w = bench.connect()
     expect(w.query("*IDN?").split(",")[0], "Vortak", "another client's answer")

@@ -1,0 +1,83 @@
+#!/usr/bin/python3
+"""vortak-scpi's figures at its doors (a benchmark, not a test), on the board
+simulator:
+  - write() then query() through stock pyvisa-py, the README's own pattern,
+    against the frame's 8 ms of pauses (the client's Nagle against the
+    server's acknowledgements);
+  - the server's idle memory after cycles of a crowd of clients.
+    bench/scpi_doors.py [build dir, default build/default] [--quick]"""
+
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tools", "lib"))
+from scpi_bench import Bench  # noqa: E402
+
+ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
+BUILD = ARGS[0] if ARGS else "build/default"
+QUICK = "--quick" in sys.argv
+FRAME_MS = 8.0
+
+
+def spread(name, values, unit):
+    ordered = sorted(values)
+    print("%-40s min %8.2f  median %8.2f  max %8.2f %s" %
+          (name, ordered[0], statistics.median(ordered), ordered[-1], unit))
+    return statistics.median(ordered)
+
+
+def write_then_query(bench, count, query):
+    import pyvisa
+    rm = pyvisa.ResourceManager("@py")
+    inst = rm.open_resource("TCPIP::127.0.0.1::%d::SOCKET" % bench.port,
+                            read_termination="\n", write_termination="\n", timeout=10000)
+    times = []
+    for i in range(count):
+        start = time.perf_counter()
+        inst.write("FREQ %d KHZ" % (10000 + 20 * (i % 500)))
+        inst.query(query)
+        times.append((time.perf_counter() - start) * 1000)
+    inst.close()
+    rm.close()
+    return times
+
+
+def crowd_cycles(bench, cycles, size):
+    """Idle memory (KiB) before the first crowd and after each one leaves."""
+    figures = [bench.memory_kib()]
+    for _ in range(cycles):
+        clients = [bench.connect() for _ in range(size)]
+        for c in clients:
+            c.send("*IDN?;FREQ?;SYST:ERR?")
+        for c in clients:
+            assert c.line().startswith("Vortak")
+        for c in clients:
+            c.close()
+        probe = bench.connect()  # the server has seen the crowd go once it answers
+        time.sleep(0.2)
+        probe.query("*IDN?")
+        probe.close()
+        figures.append(bench.memory_kib())
+    return figures
+
+
+def main():
+    with Bench(BUILD) as bench:
+        for query in ("*OPC?", "FREQ?"):
+            median = spread("write(FREQ) then query(%s) (pyvisa-py)" % query,
+                            write_then_query(bench, 30 if QUICK else 300, query), "ms")
+            print("  median - the frame's 8 ms: %.2f ms (goal: within 9.5 ms)" %
+                  (median - FRAME_MS))
+    with Bench(BUILD) as bench:
+        figures = crowd_cycles(bench, 3 if QUICK else 20, 200)
+        print("idle RSS before the first crowd: %d KiB; after each of %d cycles of 200:" %
+              (figures[0], len(figures) - 1))
+        print("  " + " ".join(str(f) for f in figures[1:]))
+        spread("idle RSS after a crowd, over the first", [f - figures[0] for f in figures[1:]],
+               "KiB")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,128 @@
+#include "scpi/server/server_options.h"
+
+#include <QCommandLineParser>
+#include <iostream>
+
+#include "plan/precise_plan.h"
+#include "scpi/numeric_parameter.h"
+
+namespace vortak::scpi {
+
+namespace {
+
+constexpr int badUsage = 2;
+
+struct ListenAddress {
+    QHostAddress host;
+    quint16 port = 5025;
+};
+
+// "127.0.0.1:5025", "[::1]:5025" or "0.0.0.0:0" (any free port).
+std::optional<ListenAddress> readListen(const QString& text)
+{
+    const qsizetype colon = text.lastIndexOf(':');
+    if (colon <= 0)
+        return std::nullopt;
+    QString host = text.left(colon);
+    if (host.startsWith('[') && host.endsWith(']'))
+        host = host.mid(1, host.size() - 2);
+    bool number = false;
+    const uint port = text.mid(colon + 1).toUInt(&number);
+    ListenAddress address{QHostAddress(host), static_cast<quint16>(port)};
+    if (!number || port > 65535 || address.host.isNull())
+        return std::nullopt;
+    return address;
+}
+
+// The reference crystal in kHz, as vortak-cli takes it: 5000 to 27000.
+std::optional<long long> readReferenceKHz(const QString& text)
+{
+    const NumericParameter value = readNumeric(text.toStdString(), {}, 3);
+    if (value.error != 0 || value.keyword != Keyword::None ||
+        value.value < vortak::lowestReferenceHz || value.value > vortak::highestReferenceHz)
+        return std::nullopt;
+    return value.value;
+}
+
+EndNow refuse(const std::string& why)
+{
+    std::cerr << "vortak-scpi: " << why << "\nusage: vortak-scpi --port DEVICE "
+              << "[--listen ADDRESS:PORT --allow NETWORKS] [--ref KHZ]" << std::endl;
+    return {badUsage};
+}
+
+void describe(QCommandLineParser& options)
+{
+    options.setApplicationDescription(
+        "The board as a SCPI instrument on a TCP socket.\n\n"
+        "A connection from this machine is served when its user may write the board's device;\n"
+        "others get one refusal line and are closed. A line that is an HTTP request\n"
+        "(a web page's) closes the connection with nothing run.");
+    options.addHelpOption();
+    options.addVersionOption();
+    options.addOptions(
+        {{"port", "The board's serial port, e.g. /dev/ttyUSB0.", "device"},
+         {"listen",
+          "Where to listen (default 127.0.0.1:5025). An address beyond the loopback one needs "
+          "--allow.",
+          "address:port", "127.0.0.1:5025"},
+         {"allow",
+          "The networks beyond this machine that may connect, e.g. 192.168.1.0/24,10.0.0.7: "
+          "anyone there may set and store the board's frequency (no password, no encryption).",
+          "networks"},
+         {"ref", "The reference crystal in kHz (default 20000).", "kHz", "20000"},
+         {"idle-timeout",
+          "Closes a connection that has sent nothing and been answered everything for this long "
+          "(default 3600; 0: never).",
+          "seconds", "3600"},
+         {"peer-connections",
+          "The connections one user (or one address from elsewhere) may hold at once (default "
+          "256); a newcomer beyond them closes that peer's longest idle one.",
+          "count", "256"}});
+}
+
+} // namespace
+
+std::variant<ServerOptions, EndNow> readOptions(const QStringList& arguments)
+{
+    QCommandLineParser options;
+    describe(options);
+    if (!options.parse(arguments))
+        return refuse(options.errorText().toStdString());
+    if (options.isSet("help"))
+        options.showHelp(0);
+    if (options.isSet("version"))
+        options.showVersion();
+    if (!options.isSet("port") || !options.positionalArguments().isEmpty())
+        return refuse("--port names the board's serial port");
+    ServerOptions read;
+    read.port = options.value("port").toStdString();
+    const auto listen = readListen(options.value("listen"));
+    if (!listen)
+        return refuse("--listen takes ADDRESS:PORT, such as 127.0.0.1:5025");
+    read.host = listen->host;
+    read.listenPort = listen->port;
+    const auto allowed = readNetworks(options.values("allow").join(','));
+    if (!allowed)
+        return refuse("--allow takes networks such as 192.168.1.0/24 or 10.0.0.7, comma-separated");
+    read.allowed = *allowed;
+    if (!read.host.isLoopback() && read.allowed.empty())
+        return refuse("--listen " + options.value("listen").toStdString() +
+                      " reaches beyond this machine: say with --allow which networks may connect");
+    const auto referenceHz = readReferenceKHz(options.value("ref"));
+    if (!referenceHz)
+        return refuse("--ref takes the reference crystal in kHz, 5000 to 27000");
+    read.referenceHz = *referenceHz;
+    bool number = false;
+    const uint idle = options.value("idle-timeout").toUInt(&number);
+    if (!number || idle > 7 * 24 * 3600)
+        return refuse("--idle-timeout takes seconds, 0 (never) to 604800");
+    read.limits.idleTimeout = std::chrono::seconds(idle);
+    const uint perPeer = options.value("peer-connections").toUInt(&number);
+    if (!number || perPeer < 1 || perPeer > read.limits.total)
+        return refuse("--peer-connections takes 1 to " + std::to_string(read.limits.total));
+    read.limits.perPeer = perPeer;
+    return read;
+}
+
+} // namespace vortak::scpi
