@@ -26,7 +26,8 @@ namespace {
 
 using vortak::sim::Reading;
 
-constexpr const char* usage = "usage: vortak-sim [--strict] [--path-file FILE]\n";
+constexpr const char* usage = "usage: vortak-sim [--strict] [--path-file FILE]\n"
+                              "       vortak-sim --help\n";
 
 volatile std::sig_atomic_t stopRequested = 0;
 
