@@ -12,6 +12,7 @@
 #include "link/frame_record.h"
 #include "link/record_file_unix.h"
 #include "link/record_notes.h"
+#include "link/record_place_unix.h"
 
 namespace vortak {
 
@@ -75,29 +76,98 @@ public:
             held = opened.holder;
             return {};
         }
+        std::string note;
         if (!opened.untrusted.empty())
-            return leaveUnpaid(opened.untrusted);
-        if (opened.fd < 0)
-            return "cannot keep the record of frames in " + path + " (" + opened.unkept +
-                   "); a cut frame will not outlive this program";
-        fd = opened.fd;
-        const ReadRecord found = readRecordText(contentsOf(fd), board);
-        if (found.problem.starts_with("it belongs to board")) {
-            ::close(fd); // another board's debt is left for that board
-            fd = -1;
-            return leaveUnpaid(found.problem);
-        }
-        if (!found.problem.empty()) {
-            kept = silenceOwed;
-            stranger = true;
-            [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
-            return removedUnpaidNote(path, found.problem);
-        }
-        kept = found.debt;
-        return debtFoundNote(found.debt);
+            note = leaveUnpaid(opened.untrusted);
+        else if (opened.fd >= 0)
+            note = takeOverFound(opened.fd);
+        if (fd < 0)
+            return joined(note, keepOwnRecord(device, opened.unkept));
+        return joined(note, payOwnRecord(device));
     }
 
 private:
+    std::string takeOverFound(int found)
+    {
+        fd = found;
+        const ReadRecord read = readRecordText(contentsOf(fd), board);
+        switch (read.verdict) {
+        case RecordVerdict::OtherBoard:
+            ::close(fd); // another board's debt is left for that board
+            fd = -1;
+            return leaveUnpaid(read.problem);
+        case RecordVerdict::Untrusted: {
+            kept = silenceOwed;
+            stranger = true;
+            [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
+            return removedUnpaidNote(path, read.problem);
+        }
+        default:
+            kept = read.debt;
+            return debtFoundNote(read.debt);
+        }
+    }
+
+    // Where the shared place holds a stranger's file, or this user may not
+    // write it, the record goes to this user's own folder: a cut frame still
+    // outlives the program, for this user's next one.
+    std::string keepOwnRecord(const struct stat& device, const std::string& unkept)
+    {
+        const std::string shared = path;
+        const OwnRecordFolder own = ownRecordFolder();
+        const std::string ownPath = own.path + "/" + recordFileName(board);
+        const OpenedRecord opened = own.path.empty() ? OpenedRecord{} : openRecord(ownPath, device);
+        if (opened.fd < 0)
+            return "cannot keep the record of frames " +
+                   (unkept.empty() ? std::string() : "in " + shared + " (" + unkept + ") nor ") +
+                   "in a folder of this user's own (" + (own.path.empty() ? own.unkept : ownPath) +
+                   "); a cut frame will not outlive this program";
+        path = ownPath;
+        fd = opened.fd;
+        const ReadRecord read = readRecordText(contentsOf(fd), board);
+        if (read.verdict == RecordVerdict::Owes) {
+            kept = read.debt;
+            return debtFoundNote(read.debt);
+        }
+        [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
+        if (stranger)
+            return "this program keeps its record of frames in " + path +
+                   " instead, which another user's program would not see";
+        if (own.made)
+            return "the records of frames are kept in " + own.path + ", as this user may not " +
+                   "write " + folderOf(shared) + " (" + unkept +
+                   "); another user's program would not see them";
+        return {};
+    }
+
+    // A record this user kept in its own folder while the shared place could
+    // not hold it is paid too, and goes: from now on the shared one is kept.
+    std::string payOwnRecord(const struct stat& device)
+    {
+        const OwnRecordFolder own = ownRecordFolder(false);
+        const std::string ownPath = own.path + "/" + recordFileName(board);
+        struct stat found {};
+        if (own.path.empty() || ownPath == path || ::lstat(ownPath.c_str(), &found) != 0)
+            return {};
+        const OpenedRecord opened = openRecord(ownPath, device);
+        if (opened.fd < 0)
+            return {};
+        const ReadRecord read = readRecordText(contentsOf(opened.fd), board);
+        ::unlink(ownPath.c_str()); // while still locked: nobody else holds this file
+        ::close(opened.fd);
+        if (read.verdict != RecordVerdict::Owes || kept.owesBytes())
+            return {};
+        record(read.debt);
+        return debtFoundNote(read.debt);
+    }
+
+    static std::string joined(const std::string& first, const std::string& second)
+    {
+        return first.empty() ? second : second.empty() ? first : first + "; " + second;
+    }
+
+    static std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
+
     std::string leaveUnpaid(const std::string& why)
     {
         kept = silenceOwed;
@@ -164,7 +234,7 @@ Claimed claimDevice(const std::string& devicePath)
         return refused(PortFault::NotASerialPort);
     }
     const std::string board = boardIdentity(devicePath, status.st_rdev);
-    auto claim = std::make_unique<RecordFile>(deviceFd, recordPathFor(board), board);
+    auto claim = std::make_unique<RecordFile>(deviceFd, recordPathFor(board, status), board);
     std::optional<std::string> held;
     std::string notes = claim->takeOver(status, held);
     if (held)
@@ -176,7 +246,7 @@ std::string frameRecordPath(const std::string& devicePath)
 {
     struct stat status {};
     return ::stat(devicePath.c_str(), &status) == 0
-               ? recordPathFor(boardIdentity(devicePath, status.st_rdev))
+               ? recordPathFor(boardIdentity(devicePath, status.st_rdev), status)
                : std::string();
 }
 

@@ -89,12 +89,12 @@ public:
         }
         file = opened.file;
         const ReadRecord found = readRecordText(contentsOf(file), board);
-        if (found.problem.starts_with("it belongs to board")) {
+        if (found.verdict == RecordVerdict::OtherBoard) {
             ::CloseHandle(file); // another board's debt is left for that board
             file = INVALID_HANDLE_VALUE;
             return leaveUnpaid(found.problem);
         }
-        if (!found.problem.empty()) {
+        if (found.verdict == RecordVerdict::Untrusted) {
             kept = silenceOwed;
             stranger = true;
             empty();

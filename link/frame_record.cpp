@@ -18,6 +18,8 @@ bool isProgrammingWord(const std::array<std::uint8_t, 4>& frame)
     return fixedBitsOf({frame[1], frame[2], frame[3]}) == fixedBits;
 }
 
+ReadRecord untrusted(std::string why) { return {{}, std::move(why), RecordVerdict::Untrusted}; }
+
 } // namespace
 
 std::string recordText(std::string_view board, const FrameDebt& debt)
@@ -48,24 +50,26 @@ ReadRecord readRecordText(std::string_view text, std::string_view board)
                     &bytes[0], &bytes[1], &bytes[2], &bytes[3], &sent, &settled, &length) == 7 &&
         heading.size() + static_cast<std::size_t>(length) == text.size();
     if (!parsed)
-        return {{}, "it is not a frame record"};
+        return untrusted("it is not a frame record");
     if (named != board)
-        return {{}, "it belongs to board " + std::string(named) + ", not to this one"};
+        return {{},
+                "it belongs to board " + std::string(named) + ", not to this one",
+                RecordVerdict::OtherBoard};
     FrameDebt debt{{}, sent, false};
     for (int i = 0; i < 4; ++i) {
         if (bytes[i] < 0 || bytes[i] > 255)
-            return {{}, "it holds a byte outside 0 to 255"};
+            return untrusted("it holds a byte outside 0 to 255");
         debt.frame[i] = static_cast<std::uint8_t>(bytes[i]);
     }
     // A clear record is an empty file: the program writes only frames that
     // owe bytes or a silence, never a settled one.
     if (!isCommand(bytes[0]) || sent < 1 || sent > 4 || settled != 0)
-        return {{}, "it is not a frame record"};
+        return untrusted("it is not a frame record");
     if (!isProgrammingWord(debt.frame))
-        return {{}, "its frame carries no programming word"};
+        return untrusted("its frame carries no programming word");
     if (recordText(board, debt) != text)
-        return {{}, "it is not a frame record"};
-    return {debt, {}};
+        return untrusted("it is not a frame record");
+    return {debt, {}, RecordVerdict::Owes};
 }
 
 std::string owedBytesText(const FrameDebt& debt)

@@ -13,9 +13,18 @@ namespace vortak {
 // "vortak frame record\ndevice 136:3\nframe 065 056 006 003\nsent 2\nsettled 0\n"
 std::string recordText(std::string_view board, const FrameDebt& debt);
 
+// What a record found is worth to the board it is read for.
+enum class RecordVerdict {
+    Clear,      // nothing is owed
+    Owes,       // a frame cut short: its bytes, or the silence after them, are owed
+    OtherBoard, // a record of another board's, left for that board
+    Untrusted,  // no text this program writes: nothing of it is paid
+};
+
 struct ReadRecord {
     FrameDebt debt;
     std::string problem; // why the text cannot be trusted; empty when it can
+    RecordVerdict verdict = RecordVerdict::Clear;
 };
 
 // An empty text is a clear record. Only a text this program writes is

@@ -23,13 +23,6 @@ namespace {
 // No record this program writes comes near it.
 constexpr off_t largestRecord = 4096;
 
-bool onlyTrustedMayWrite(const std::string& folder)
-{
-    struct stat status {};
-    return ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == 0 &&
-           (status.st_mode & S_IWOTH) == 0;
-}
-
 bool userInGroup(uid_t user, gid_t group)
 {
     const passwd* account = ::getpwuid(user);
@@ -75,33 +68,12 @@ void shareWithTheDevicesWriters(int fd, const struct stat& device)
 
 } // namespace
 
-std::string recordFolder()
-{
-    if (const char* own = std::getenv("VORTAK_RECORD_FOLDER"); own && *own)
-        return own;
-    if (onlyTrustedMayWrite("/run/vortak"))
-        return "/run/vortak";
-    for (const char* folder : {"/var/lock", "/run/lock"})
-        if (::access(folder, W_OK) == 0)
-            return folder;
-    return "/tmp";
-}
-
 std::string boardIdentity(const std::string& devicePath, dev_t device)
 {
     const std::string stable = stableNameFor(devicePath);
     if (!stable.empty())
         return stable.substr(stable.rfind('/') + 1);
     return std::to_string(major(device)) + ":" + std::to_string(minor(device));
-}
-
-std::string recordPathFor(const std::string& identity)
-{
-    std::string name = identity;
-    for (char& c : name)
-        if (c == ':' || c == '/')
-            c = '.';
-    return recordFolder() + "/vortak-frame." + name;
 }
 
 std::string userName(uid_t user)

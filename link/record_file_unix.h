@@ -10,19 +10,10 @@
 // device. Anything else found at a record's place is left as it is, unpaid.
 namespace vortak {
 
-// $VORTAK_RECORD_FOLDER when set (a folder of the caller's own, as tests
-// use), else /run/vortak when only root and the group it gives may write
-// it (the package makes it, owned by root and group dialout), else the
-// first of /var/lock, /run/lock and /tmp the user may write.
-std::string recordFolder();
-
 // What names the board's connection: the device's /dev/serial/by-id name
 // where it has one (a USB adapter's, with its serial number where the
 // adapter has one), else its number, such as "136:3".
 std::string boardIdentity(const std::string& devicePath, dev_t device);
-
-// The record's path for that connection.
-std::string recordPathFor(const std::string& identity);
 
 // Why a file found at a record's place cannot be believed, judged against
 // the device it would be paid to; empty when it can.

@@ -206,16 +206,29 @@ protected:
         char name[] = "/tmp/vortak-planted-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         folder = name;
+        char own[] = "/tmp/vortak-runtime-XXXXXX"; // where a program keeps its own record
+        ASSERT_NE(mkdtemp(own), nullptr);
+        runtime = own;
         kept = getenv("VORTAK_RECORD_FOLDER");
+        if (const char* runtimeNow = getenv("XDG_RUNTIME_DIR"))
+            keptRuntime = runtimeNow;
         setenv("VORTAK_RECORD_FOLDER", folder.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     void TearDown() override
     {
         setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
+        if (keptRuntime.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
         fs::remove_all(folder);
+        fs::remove_all(runtime);
     }
     std::string folder;
+    std::string runtime;
     std::string kept;
+    std::string keptRuntime;
 };
 
 TEST_P(PlantedRecord, NoStrangersByteReachesTheBoardAndNoOtherFileChanges)
@@ -232,6 +245,7 @@ TEST_P(PlantedRecord, NoStrangersByteReachesTheBoardAndNoOtherFileChanges)
         ASSERT_EQ(chown(folder.c_str(), nobody(), nobody()), 0);
         ASSERT_EQ(chown(place.precious.c_str(), nobody(), nobody()), 0);
         ASSERT_EQ(chown(board.device.c_str(), nobody(), nobody()), 0);
+        ASSERT_EQ(chown(runtime.c_str(), nobody(), nobody()), 0);
     }
     if (row->byAnotherUser) {
         row->plant(place);
@@ -250,6 +264,12 @@ TEST_P(PlantedRecord, NoStrangersByteReachesTheBoardAndNoOtherFileChanges)
               std::string::npos)
         << said;
     EXPECT_NE(said.find("silence first"), std::string::npos) << said;
+    // A file left in its place cannot switch the record off: this program
+    // keeps its own.
+    EXPECT_EQ(said.find("this program keeps its record of frames in " + runtime + "/vortak/") !=
+                  std::string::npos,
+              !row->removed)
+        << said;
     EXPECT_NE(said.find("port line told of it"), std::string::npos) << said;
     std::vector<std::string> received = board.finish();
     for (std::string& line : received)

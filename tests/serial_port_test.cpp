@@ -155,8 +155,18 @@ ProbeResult openAsUnprivilegedUser(const std::string& description)
     const fs::path probe = folder / "open_probe";
     fs::copy_file(VORTAK_OPEN_PROBE, probe, fs::copy_options::overwrite_existing);
     const fs::path output = folder / "said";
-    const std::string asUser =
-        geteuid() == 0 ? "setpriv --reuid=nobody --regid=nogroup --clear-groups -- " : "";
+    // nobody may not write this program's record folder: it keeps its own
+    // record in a runtime folder of its own, removed with the probe.
+    const fs::path runtime = folder / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const std::string asUser = geteuid() == 0
+                                   ? "setpriv --reuid=nobody --regid=nogroup --clear-groups -- env "
+                                     "XDG_RUNTIME_DIR=" +
+                                         runtime.string() + " "
+                                   : "";
+    if (geteuid() == 0) [[maybe_unused]]
+        const int given = chown(runtime.c_str(), 65534, 65534);
     const std::string command =
         asUser + probe.string() + " '" + description + "' 2>" + output.string();
     const int status = std::system(command.c_str());
