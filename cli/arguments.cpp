@@ -24,6 +24,17 @@ std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\
 
 std::optional<int> readByte(std::string_view text)
 {
+    const auto value = byteValue(text);
+    if (!value)
+        refuseValue(quoted(text) +
+                    " is not a byte: 0 to 255, in decimal or in hexadecimal after 0x");
+    return value;
+}
+
+} // namespace
+
+std::optional<int> byteValue(std::string_view text)
+{
     const bool hexadecimal = text.starts_with("0x") || text.starts_with("0X");
     const std::string_view digits = hexadecimal ? text.substr(2) : text;
     int value = -1;
@@ -31,15 +42,10 @@ std::optional<int> readByte(std::string_view text)
         std::from_chars(digits.data(), digits.data() + digits.size(), value, hexadecimal ? 16 : 10);
     const bool whole =
         !digits.empty() && error == std::errc{} && end == digits.data() + digits.size();
-    if (!whole || value < 0 || value > 255) {
-        refuseValue(quoted(text) +
-                    " is not a byte: 0 to 255, in decimal or in hexadecimal after 0x");
+    if (!whole || value < 0 || value > 255)
         return std::nullopt;
-    }
     return value;
 }
-
-} // namespace
 
 std::optional<long long> readReference(const std::optional<std::string>& text)
 {

@@ -16,7 +16,10 @@ namespace vortak::cli {
 // --ref KHZ, 5000 to 27000 kHz; the default reference when not given.
 std::optional<long long> readReference(const std::optional<std::string>& text);
 
-// Three bytes a word, each 0 to 255 in decimal or in hexadecimal after 0x.
+// A byte, 0 to 255 in decimal or in hexadecimal after 0x; empty for anything else.
+std::optional<int> byteValue(std::string_view text);
+
+// Three bytes a word, each as byteValue reads it.
 std::optional<std::vector<ProgrammingWord>> wordsFrom(const QStringList& arguments);
 
 // --dwell MS: a whole number of ms, 0 to a day.

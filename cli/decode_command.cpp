@@ -1,11 +1,12 @@
 // vortak-cli decode: what the chip makes of programming words, such as ones
-// read back from the board's EEPROM.
+// read back from the board's EEPROM; with --csv, of a column of them.
 #include <charconv>
 #include <cstdio>
 #include <iostream>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
+#include "cli/decode_csv.h"
 #include "cli/usage.h"
 #include "cli/word_fields.h"
 #include "plan/number_text.h"
@@ -51,20 +52,12 @@ std::string jsonLine(const ProgrammingWord& word, long long referenceHz)
            ",\"clk2_khz\":" + shortestText(report.decoded.clocks.clk2KHz) + "}";
 }
 
-void warnOfOtherFixedBits(const ProgrammingWord& word, const DecodedWord& decoded)
-{
-    if (decoded.fixedBits == fixedBits)
-        return;
-    std::cerr << "vortak-cli: warning: " << wordText(word) << ": Byte1 bits 7..3 are "
-              << fixedBitsText(decoded.fixedBits)
-              << ", not 00111 as in every word Vortak sends: the board's other settings differ, "
-                 "and CLK2 may not be CLK1 halved\n";
-}
-
 } // namespace
 
 int decode(const QCommandLineParser& options, const QStringList& arguments)
 {
+    if (options.isSet("csv"))
+        return decodeColumn(options, arguments);
     const auto referenceHz = readReference(valueOf(options, "ref"));
     if (!referenceHz)
         return badUsage;
@@ -74,7 +67,7 @@ int decode(const QCommandLineParser& options, const QStringList& arguments)
     std::string out;
     for (const ProgrammingWord& word : *words) {
         const DecodedWord decoded = decodeWord(word, *referenceHz);
-        warnOfOtherFixedBits(word, decoded);
+        warnOfOtherFixedBits({}, word, decoded);
         out += (options.isSet("json") ? jsonLine(word, *referenceHz)
                                       : textLine(word, decoded, *referenceHz)) +
                "\n";

@@ -40,11 +40,11 @@ const std::vector<Command> commands = {
      {"khz", "step", "port"},
      words::cliSweepExample},
     {"decode",
-     {"decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3..."},
+     {"decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3...", "decode --csv [--ref KHZ] [FILE]"},
      "what the chip makes of programming words, such as ones read from\n"
      "            the board's EEPROM, and whether the datasheet allows them",
-     {"ref", "json"},
-     {"byte"},
+     {"ref", "json", "csv"},
+     {"byte", "column"},
      "decode 60 88 47"},
     {"plot",
      {"plot [--precise [--ref KHZ]] [FROM TO] --svg FILE"},
@@ -68,7 +68,9 @@ struct Option {
 
 const std::vector<Option> options = {
     {"all", "  --all          plan: every slider frequency, 2000 to 120000 kHz in steps of 20\n"},
-    {"csv", "  --csv          plan: comma-separated values with a header row\n"},
+    {"csv", "  --csv          plan, decode: comma-separated values with a header row;\n"
+            "                 decode then reads a column of words from FILE, or standard\n"
+            "                 input when FILE is - or not given\n"},
     {"json", "  --json         plan, decode, ports: JSON Lines, one object per frequency,\n"
              "                 word or port\n"},
     {"precise", "  --precise      plan, set, sweep, plot: the setting of any output divider,\n"
@@ -104,6 +106,12 @@ const std::vector<Note> notes = {
              "last step before TO and says so.\n"},
     {"port", words::cliPortNote},
     {"byte", "BYTE is 0 to 255, in decimal or in hexadecimal after 0x.\n"},
+    {"column", "With --csv, each line of FILE is a word: three bytes (blanks or commas\n"
+               "between) or the 24-bit word in hexadecimal (0x3C582F, 3c582f). A first\n"
+               "line of names is a header: the words are then its column word, or its\n"
+               "columns byte1, byte2 and byte3, as plan --csv writes them. Blank lines\n"
+               "and lines starting with # are passed over; a line that is no word is\n"
+               "named, the others are decoded, and the status is 1.\n"},
     {"plot", "plot draws a dot for each slider frequency from FROM to TO, or with\n"
              "--precise for 2000 equal steps of whole Hz (20 kHz at most), against\n"
              "a ppm axis that is logarithmic beyond a small unit; it shades where the\n"
@@ -114,8 +122,9 @@ const std::vector<Note> notes = {
 
 const std::string exitStatus =
     std::string("Exit status: 0 done; 1 the port failed, or plan skipped a frequency it could\n"
-                "not plan (each is named), or plot could not write its file; 2 bad usage\n"
-                "or a value that cannot be used;") +
+                "not plan (each is named), plot could not write its file, or decode --csv\n"
+                "could not read a file or a line of it; 2 bad usage or a value that cannot\n"
+                "be used;") +
     words::cliSignalStatus;
 
 const Command* commandNamed(const std::string& name)

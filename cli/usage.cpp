@@ -64,7 +64,7 @@ void describeOptions(QCommandLineParser& parser)
         {{"h", "help"}, "this help"},
         {{"v", "version"}, "the version"},
         {"all", "plan: every slider frequency"},
-        {"csv", "plan: comma-separated values"},
+        {"csv", "plan, decode: comma-separated values"},
         {"json", "plan, decode, ports: JSON Lines"},
         {"access", "ports: whether each port may be opened"},
         {"precise", "plan, set, sweep, plot: any divider, to 1 Hz"},

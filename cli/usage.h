@@ -10,8 +10,16 @@
 namespace vortak::cli {
 
 // 1 also when plan could not plan one of its frequencies and planned the others,
-// and when plot could not write its chart.
-enum ExitStatus { done = 0, portFailed = 1, notPlanned = 1, notWritten = 1, badUsage = 2 };
+// when plot could not write its chart, and when decode --csv could not read
+// its file or a line of it.
+enum ExitStatus {
+    done = 0,
+    portFailed = 1,
+    notPlanned = 1,
+    notWritten = 1,
+    notRead = 1,
+    badUsage = 2
+};
 
 // Prints the problem and the usage lines on standard error; returns badUsage.
 int refuse(const std::string& problem);

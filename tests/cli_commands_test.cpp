@@ -275,11 +275,12 @@ TEST(CommandLineMessages, EachCommandsHelpIsItsOwn)
         {"plan", {"--all", "--csv", "--json", "--precise", "--ref"}},
         {"set", {"--precise", "--ref", "--port", "--store", "--wait"}},
         {"sweep", {"--precise", "--ref", "--port", "--dwell"}},
-        {"decode", {"--ref", "--json"}},
+        {"decode", {"--ref", "--json", "--csv"}},
         {"ports", {"--json"}},
+        {"plot", {"--precise", "--ref", "--svg"}},
     };
     const QStringList everyOption = {"--all",  "--csv",   "--json", "--precise", "--ref",
-                                     "--port", "--store", "--wait", "--dwell"};
+                                     "--port", "--store", "--wait", "--dwell",   "--svg"};
     for (const auto& [command, options] : optionsOf) {
         SCOPED_TRACE(command.toStdString());
         const Finished help = cli({command, "--help"});
