@@ -31,7 +31,9 @@ trap 'rm -rf "$scratch"; as_root apt-get purge -y -qq vortak >/dev/null' EXIT
 /usr/bin/vortak-sim --help >/dev/null
 /usr/bin/vortak-scpi --version
 man -w vortak vortak-cli vortak-sim vortak-scpi >/dev/null
-xvfb-run --auto-servernum "$(pwd)/tools/in-display/installed-window.sh"
+# The window's runtime folder, which Qt would otherwise make in /tmp and leave.
+mkdir -m 700 "$scratch/run"
+XDG_RUNTIME_DIR="$scratch/run" xvfb-run --auto-servernum "$(pwd)/tools/in-display/installed-window.sh"
 [ -d /run/vortak ] || { echo "the package made no /run/vortak for the frame records" >&2; exit 1; }
 trap 'rm -rf "$scratch"' EXIT
 as_root apt-get purge -y -qq vortak >/dev/null
