@@ -25,7 +25,8 @@ test="$run $headless libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins 
   xclip clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix
   desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils
   hyperfine jq pkg-config locales libxcb1-dev nsis wine wine64 git
-  python3-pyvisa python3-pyvisa-py orca espeak-ng gnome-menus lxmenu-data libgarcon-common"
+  python3-pyvisa python3-pyvisa-py python3-pymeasure orca espeak-ng gnome-menus lxmenu-data
+  libgarcon-common"
 
 check=""
 [ "${1:-}" != --check ] || { check=yes; shift; }

@@ -1,0 +1,81 @@
+"""vortak-scpi as a PyMeasure Instrument."""
+
+import time
+
+from pymeasure.instruments import Instrument
+from pymeasure.instruments.validators import strict_range
+
+from vortak import commands
+
+
+class Vortak(Instrument):
+    """The ICS307-2 board behind vortak-scpi. Each setting is followed by a
+    look at the server's error queue: an error raises VortakError, a warning
+    (the VCO outside its range on the grid) gives a VortakWarning."""
+
+    frequency = Instrument.control(
+        commands.FREQUENCY_QUERY, "SOUR:FREQ %s",
+        """The output frequency in Hz, 2 MHz to 120 MHz: setting it sends the
+        apply frame; reading it gives what the server answers FREQ?.""",
+        validator=strict_range, values=[commands.LOWEST_HZ, commands.HIGHEST_HZ],
+        set_process=commands.number, check_set_errors=True)
+
+    def __init__(self, adapter=commands.DEFAULT_RESOURCE, name="Vortak ICS307-2 board",
+                 **kwargs):
+        kwargs.setdefault("visa_library", "@py")
+        kwargs.setdefault("read_termination", commands.TERMINATION)
+        kwargs.setdefault("write_termination", commands.TERMINATION)
+        kwargs.setdefault("timeout", 10000)
+        super().__init__(adapter, name, includeSCPI=True, **kwargs)
+
+    def check_errors(self):
+        """Empties the error queue; raises VortakError on an error."""
+        commands.read_errors(self.ask_line)
+
+    def ask_line(self, message):
+        return self.ask(message).strip()
+
+    def store(self):
+        """The store frame with the word the chip has: the board keeps it."""
+        self.write(commands.STORE)
+        self.ask_line(commands.COMPLETE_QUERY)
+        self.check_errors()
+
+    def sweep(self, start, stop, step, dwell=0.0):
+        """One apply frame per step from start towards stop (Hz), dwell
+        seconds from the end of each frame to the next; returns once the
+        sweep has ended, and leaves the board at its last step."""
+        for message in commands.sweep_messages(start, stop, step, dwell):
+            self.write(message)
+        self.wait_until_complete(commands.sweep_seconds(start, stop, step, dwell))
+        self.write(commands.CW_MODE)
+        self.check_errors()
+
+    def run_list(self, frequencies, dwell=0.0):
+        """Sets each frequency (Hz) in turn, dwell seconds apart, each checked
+        as a setting is; gives what FREQ? answered after each."""
+        answered = []
+        for index, hertz in enumerate(frequencies):
+            if index and dwell:
+                time.sleep(dwell)
+            self.frequency = hertz
+            answered.append(self.frequency)
+        return answered
+
+    def wait_until_complete(self, seconds):
+        """*OPC?, allowing the time given beyond the usual time-out."""
+        connection = self.adapter.connection
+        usual = connection.timeout
+        connection.timeout = usual + seconds * 1000
+        try:
+            self.ask_line(commands.COMPLETE_QUERY)
+        finally:
+            connection.timeout = usual
+
+    def shutdown(self):
+        """Stops a sweep after the frame on the wire and closes the connection;
+        the board keeps the frequency it has."""
+        self.write(commands.ABORT)
+        self.ask_line(commands.COMPLETE_QUERY)
+        self.adapter.connection.close()
+        super().shutdown()

@@ -1,0 +1,186 @@
+#!/usr/bin/python3
+"""The Python driver (python/vortak) as a lab script uses it, against the real
+vortak-scpi on the board simulator: the PyMeasure Instrument, and the class
+on PyVISA alone in a Python that cannot import PyMeasure. The simulator
+checks every frame.
+    python_driver_test.py BUILD_DIR SOURCE_DIR"""
+
+import os
+import subprocess
+import sys
+import traceback
+import warnings
+
+BUILD, SOURCE = sys.argv[1], sys.argv[2]
+sys.dont_write_bytecode = True  # nothing left in the source tree, nor in the package
+sys.path.insert(0, os.path.join(SOURCE, "python"))
+sys.path.insert(0, os.path.join(SOURCE, "tools", "lib"))
+from scpi_bench import Bench  # noqa: E402
+
+import vortak  # noqa: E402
+
+TESTS = []
+LIST_HZ = [3.1e6, 10e6, 15.02e6, 24.576e6, 86.42e6]
+
+
+def test(function):
+    TESTS.append(function)
+    return function
+
+
+def expect(actual, wanted, what):
+    if actual != wanted:
+        raise AssertionError("%s: %r, wanted %r" % (what, actual, wanted))
+
+
+def resource(bench):
+    return "TCPIP::127.0.0.1::%d::SOCKET" % bench.port
+
+
+def khz(hertz):
+    return "%.3f" % (float(hertz) / 1000)
+
+
+def expect_script_frames(bench, answered, stored):
+    """Five apply frames, then the store frame of the word set last, as the
+    simulator read them."""
+    frames = bench.wait_frames(len(LIST_HZ) + 2)
+    expect([kind for kind, _, _ in frames], ["apply"] * (len(LIST_HZ) + 1) + ["store"],
+           "frame kinds")
+    expect([clk2 for _, _, clk2 in frames[1:len(LIST_HZ) + 1]],
+           [khz(back) for back in answered], "what the board makes, against FREQ?")
+    expect(frames[-1][1][1:], frames[-2][1][1:], "the word stored is the last set")
+    expect(khz(stored), frames[-2][2], "FREQ? before the store")
+    expect(bench.strays(), [], "stray bytes at the board")
+
+
+def lab_script(driver):
+    """Sets and reads back, runs a 5-frequency list, stores: what a lab does."""
+    driver.frequency = 8e6
+    if abs(driver.frequency - 8e6) > 1:
+        raise AssertionError("FREQ? %r after 8 MHz" % driver.frequency)
+    answered = driver.run_list(LIST_HZ)
+    for wanted, back in zip(LIST_HZ, answered):
+        if abs(back - wanted) > wanted * 1e-3:
+            raise AssertionError("FREQ? %r is far from %r" % (back, wanted))
+    stored = driver.frequency
+    driver.store()
+    return answered, stored
+
+
+def script_with_pymeasure(strict):
+    with Bench(BUILD, strict) as bench:
+        gen = vortak.Vortak(resource(bench))
+        answered, stored = lab_script(gen)
+        gen.shutdown()
+        expect(gen.isShutdown, True, "PyMeasure's shutdown flag")
+        expect_script_frames(bench, answered, stored)
+
+
+@test
+def pymeasure_script_with_the_time_out_firmware():
+    script_with_pymeasure(strict=False)
+
+
+@test
+def pymeasure_script_with_a_plain_firmware():
+    script_with_pymeasure(strict=True)
+
+
+# The same script in a Python where PyMeasure cannot be imported.
+WITHOUT_PYMEASURE = """
+import sys
+sys.modules["pymeasure"] = None
+sys.path[:0] = [{python!r}]
+import vortak
+with vortak.VortakVisa({resource!r}) as gen:
+    gen.frequency = 8e6
+    answered = gen.run_list({frequencies!r})
+    stored = gen.frequency
+    gen.store()
+print(repr((answered, stored)))
+"""
+
+
+@test
+def pyvisa_alone_without_pymeasure():
+    with Bench(BUILD) as bench:
+        script = WITHOUT_PYMEASURE.format(python=os.path.join(SOURCE, "python"),
+                                          resource=resource(bench), frequencies=LIST_HZ)
+        run = subprocess.run([sys.executable, "-B", "-c", script], capture_output=True, text=True,
+                             timeout=120)
+        if run.returncode != 0:
+            raise AssertionError("the script failed: " + run.stderr[-2000:])
+        answered, stored = eval(run.stdout)
+        expect_script_frames(bench, answered, stored)
+
+
+@test
+def out_of_range_and_refused_frequencies_raise_and_send_nothing():
+    with Bench(BUILD) as bench:
+        for driver in (vortak.Vortak(resource(bench)), vortak.VortakVisa(resource(bench))):
+            for hertz in (1.999e6, 120.001e6):
+                try:
+                    driver.frequency = hertz
+                except ValueError:
+                    pass
+                else:
+                    raise AssertionError("%r Hz was taken" % hertz)
+            try:  # in the control's range, beyond the chip's reach from 20 MHz
+                driver.frequency = 2.5e6
+            except vortak.VortakError as error:
+                expect(error.errors[0][0], -222, "the server's error: %s" % error)
+            else:
+                raise AssertionError("2.5 MHz gave no error")
+            driver.frequency = 15.02e6  # the queue was emptied: the next set is clean
+            driver.shutdown()
+        frames = bench.wait_frames(2)
+        expect(len(frames), 2, "frames: only the frequencies taken reach the board")
+        for _, _, clk2 in frames:
+            if abs(float(clk2) - 15020) > 1:
+                raise AssertionError("the board makes %s kHz, not 15.02 MHz" % clk2)
+
+
+@test
+def a_warning_is_a_warning_and_the_frame_goes():
+    with Bench(BUILD) as bench:
+        gen = vortak.Vortak(resource(bench))
+        gen.write("SOUR:FREQ:RES GRID")
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            gen.frequency = 2e6  # the window's grid runs the VCO at 40 MHz here
+        expect([w.category for w in caught], [vortak.VortakWarning], "the warnings given")
+        expect(bench.wait_frames(1)[0][1], (65, 56, 5, 16), "the frame sent all the same")
+        gen.shutdown()
+
+
+@test
+def sweeps_end_before_the_call_returns_and_leave_cw_mode():
+    with Bench(BUILD) as bench:
+        for driver in (vortak.Vortak(resource(bench)), vortak.VortakVisa(resource(bench))):
+            driver.sweep(10e6, 10.5e6, 100e3, dwell=0.005)
+            ask = driver.ask if hasattr(driver, "ask") else driver.query
+            expect(ask("SOUR:FREQ:MODE?").strip(), "CW", "the mode after the sweep")
+            driver.frequency = 12e6
+            driver.shutdown()
+        frames = bench.wait_frames(14)
+        steps = ["%.3f" % (10000 + 100 * i) for i in range(6)]
+        expect([clk2 for _, _, clk2 in frames], steps + ["12000.000"] + steps + ["12000.000"],
+               "each sweep's steps, then the frequency set after it")
+
+
+def main():
+    failed = 0
+    for function in TESTS:
+        try:
+            function()
+            print("passed:", function.__name__)
+        except Exception:  # report every test, then fail
+            failed += 1
+            print("FAILED:", function.__name__)
+            traceback.print_exc()
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
