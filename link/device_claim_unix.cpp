@@ -10,6 +10,7 @@
 
 #include "link/device_commands.h"
 #include "link/frame_record.h"
+#include "link/port_device.h"
 #include "link/record_file_unix.h"
 #include "link/record_notes.h"
 #include "link/record_place_unix.h"
@@ -193,12 +194,26 @@ Claimed heldBy(std::string holder)
     return {nullptr, {PortFault::InUse, FaultCase::Plain, {}, std::move(holder)}, {}};
 }
 
-Claimed openingFailure(int error, const std::string& devicePath)
+// The terminal's exclusive mode refused the opening. It stays after the
+// program that set it has ended, killed before it could clear it, while
+// another program (the simulator) keeps the terminal open.
+Claimed heldExclusively(const std::string& devicePath)
 {
     struct stat named {};
+    if (const std::string holder = ::stat(devicePath.c_str(), &named) == 0 ? lockHolder(named) : "";
+        !holder.empty())
+        return heldBy(holder);
+    // A program of Qt's (Vortak among them) names itself in its lock file.
+    if (const PortProblem locked = heldPortProblem(devicePath); !locked.holder.empty())
+        return {nullptr, locked, {}};
+    return {nullptr, {PortFault::InUse, FaultCase::HeldByEndedProgram}, {}};
+}
+
+Claimed openingFailure(int error, const std::string& devicePath)
+{
     switch (error) {
     case EBUSY:
-        return heldBy(::stat(devicePath.c_str(), &named) == 0 ? lockHolder(named) : "");
+        return heldExclusively(devicePath);
     case ENOENT:
     case ENXIO:
     case ENODEV:

@@ -34,6 +34,7 @@ enum class FaultCase {
     EmptyLockFile,           // InUse: a lock file a program ended while opening left empty
     StaleLockFile,           // InUse: a lock file whose process no longer runs
     NotALockFile,            // InUse: a FIFO, folder, link or device at the lock file's path
+    HeldByEndedProgram,      // InUse: exclusive mode that no running program holds
     NotInDialout,            // Permission: the device is group dialout's, which the user is not in
     UserMayNotOpen,          // Permission (Windows): the port is free, but not to this user
 };

@@ -32,6 +32,10 @@ std::string inUse(const PortProblem& problem)
         return "locked by " + problem.file + ", which process " + std::to_string(problem.pid) +
                " left behind and no longer runs; remove that file (as its owner or root) to free "
                "the port";
+    case FaultCase::HeldByEndedProgram:
+        return "held in exclusive mode by a program that has ended (killed before it could let "
+               "go); the hold goes once every program that has the device open closes it (for "
+               "the board simulator, restart it)";
     case FaultCase::NotALockFile:
         return "locked by " + problem.file + ", which is " + problem.value + " of " +
                problem.holder +

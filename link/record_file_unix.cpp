@@ -1,9 +1,11 @@
 #include "link/record_file_unix.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <grp.h>
@@ -66,6 +68,14 @@ void shareWithTheDevicesWriters(int fd, const struct stat& device)
         ::fchmod(fd, 0644);
 }
 
+// "process 123 (picocom)".
+std::string processNamed(long pid)
+{
+    std::string program;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), program);
+    return "process " + std::to_string(pid) + (program.empty() ? "" : " (" + program + ")");
+}
+
 } // namespace
 
 std::string boardIdentity(const std::string& devicePath, dev_t device)
@@ -117,9 +127,7 @@ std::string lockHolder(const struct stat& file)
             continue;
         if (makedev(fileMajor, fileMinor) != file.st_dev || inode != file.st_ino || pid <= 0)
             continue;
-        std::string program;
-        std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), program);
-        return "process " + std::to_string(pid) + (program.empty() ? "" : " (" + program + ")");
+        return processNamed(pid);
     }
     return {};
 }

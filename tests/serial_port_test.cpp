@@ -18,6 +18,7 @@
 #include "link/qt_serial_library.h"
 #include "non_terminal_device.h"
 #include "pseudo_terminal.h"
+#include "simulated_board.h"
 #include "timed_library.h"
 #include "tools/simulator/frame_decoder.h"
 #include "ui/port_problems.h"
@@ -238,6 +239,61 @@ TEST_F(SerialPortTest, UnprivilegedUserMeetsPermissionsAndTheLock)
                 << tried.diagnostics;
         }
     }
+}
+
+// A program killed while its port is open leaves the terminal in exclusive
+// mode, which refuses everyone but root while another program (the board
+// simulator, here the test) keeps the terminal open. The refused user is told
+// so, with what frees the port; the board simulator frees it by itself.
+pid_t killedWhileHolding(const std::string& description)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        std::ostringstream ignored;
+        QtSerialLibrary holder(ignored, problemLine);
+        if (holder.OPENCOM(description) == 0)
+            _exit(1);
+        raise(SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? child : -1;
+}
+
+void removeLockOf(const std::string& device)
+{
+    fs::remove("/var/lock/" + lockFileName(device)); // left by the killed program
+}
+
+TEST_F(SerialPortTest, ExclusiveHoldOfAKilledProgramIsNamedWithWhatFreesIt)
+{
+    ::chmod(terminal.path.c_str(), 0666);
+    ASSERT_GT(killedWhileHolding(terminal.description()), 0);
+    const ProbeResult refused = openAsUnprivilegedUser(terminal.description());
+    removeLockOf(terminal.path);
+    EXPECT_FALSE(refused.opened);
+    EXPECT_NE(refused.diagnostics.find(
+                  "held in exclusive mode by a program that has ended (killed before it could let "
+                  "go); the hold goes once every program that has the device open closes it (for "
+                  "the board simulator, restart it)"),
+              std::string::npos)
+        << refused.diagnostics;
+}
+
+TEST(BoardSimulator, ClearsTheExclusiveHoldOfAKilledProgram)
+{
+    SimulatedBoard board;
+    ::chmod(board.device.c_str(), 0666);
+    ASSERT_GT(killedWhileHolding("COM" + board.device + ":9600,N,8,2"), 0);
+    removeLockOf(board.device);
+    int exclusive = 1;
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (ioctl(board.lineEnd(), TIOCGEXCL, &exclusive) == 0 && exclusive != 0 &&
+           Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // until the simulator looks
+    EXPECT_EQ(exclusive, 0);
+    const ProbeResult next = openAsUnprivilegedUser("COM" + board.device + ":9600,N,8,2");
+    EXPECT_TRUE(next.opened) << next.diagnostics;
 }
 
 // A lock file that another user's instance left behind when it was killed:

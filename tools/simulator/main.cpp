@@ -20,6 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tools/simulator/ended_hold.h"
 #include "tools/simulator/frame_decoder.h"
 
 namespace {
@@ -118,11 +119,21 @@ void readWhatHasArrived(int board, vortak::sim::FrameReader& reader, Tally& tall
 
 // Reads frames until asked to stop or the line is gone. Asked to stop, it
 // first reads what has arrived, so that a stop just after the last byte of a
-// frame loses none of it.
-void readFrames(int board, vortak::sim::FrameReader& reader, Tally& tally)
+// frame loses none of it. While the line is quiet it clears an exclusive
+// mode that an ended program left on the port.
+void readFrames(int board, int device, vortak::sim::FrameReader& reader, Tally& tally)
 {
+    constexpr int lookForEndedHoldMs = 100;
     std::uint8_t byte = 0;
     while (!stopRequested) {
+        pollfd watch{board, POLLIN, 0};
+        const int ready = poll(&watch, 1, lookForEndedHoldMs);
+        if (ready == 0) {
+            vortak::sim::clearEndedHold(device);
+            continue;
+        }
+        if (ready < 0 && errno == EINTR)
+            continue;
         const ssize_t got = read(board, &byte, 1);
         if (got != 1) {
             if (got < 0 && errno == EINTR)
@@ -175,7 +186,7 @@ int main(int argc, char* argv[])
 
     vortak::sim::FrameReader reader(options->reading);
     Tally tally;
-    readFrames(board, reader, tally);
+    readFrames(board, device, reader, tally);
     const bool unfinished = reader.pendingFrame();
     std::printf("vortak-sim: %d applied, %d stored, %d ignored\n", tally.applied, tally.stored,
                 reader.dropped() + (unfinished ? 1 : 0));
