@@ -38,6 +38,15 @@ void PortWorker::apply(const ProgrammingWord& word)
     answer();
 }
 
+void PortWorker::applyLatest(WaitingApply& waiting)
+{
+    const WaitingApply::Taken taken = waiting.take();
+    session.wantApply(taken.word);
+    moveFramesOn();
+    emit applied(taken.word);
+    answer(taken.requests);
+}
+
 void PortWorker::store(const ProgrammingWord& word)
 {
     session.wantStore(word);
@@ -67,6 +76,27 @@ void PortWorker::moveFramesOn()
     retry->start(static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
 }
 
-void PortWorker::answer() { emit reported(session.report(), ++requestsDone); }
+void PortWorker::answer(int requests)
+{
+    requestsDone += requests;
+    emit reported(session.report(), requestsDone);
+}
+
+bool WaitingApply::replace(const ProgrammingWord& newer)
+{
+    const std::lock_guard lock(mutex);
+    if (taken)
+        return false;
+    word = newer;
+    ++requests;
+    return true;
+}
+
+WaitingApply::Taken WaitingApply::take()
+{
+    const std::lock_guard lock(mutex);
+    taken = true;
+    return {word, requests};
+}
 
 } // namespace vortak

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <mutex>
 #include <string>
 
 #include "link/port_session.h"
@@ -14,6 +15,34 @@ namespace vortak {
 // the worker's own timer moves on the frames a stalled line held back, after
 // the silence a cut frame owes. Nothing here waits on the window's thread
 // except a message box, which the relay shows there.
+// An apply request that a newer word replaces for as long as it waits in the
+// worker's queue: a window that asks for the latest word only posts one of
+// these and hands it each new word until the worker takes it. The board then
+// gets, once the frame on the wire has gone out whole, the word current at
+// that moment, never the words that were already stale. The requests it
+// stands for are answered together. Others that post applies (each frame the
+// board must get, in order) post plain apply requests instead.
+class WaitingApply {
+public:
+    explicit WaitingApply(const ProgrammingWord& word) : word(word) {}
+
+    // Takes the place of the word waiting; false once the worker has taken
+    // it, as the newer word then needs a request of its own.
+    bool replace(const ProgrammingWord& newer);
+
+    struct Taken {
+        ProgrammingWord word;
+        int requests; // how many posted requests this word answers
+    };
+    Taken take();
+
+private:
+    std::mutex mutex; // the poster's thread replaces, the worker's takes
+    ProgrammingWord word;
+    int requests = 1;
+    bool taken = false;
+};
+
 class PortWorker : public QObject {
     Q_OBJECT
 
@@ -24,6 +53,8 @@ public:
     void startUp(const std::string& firstPort);
     void open(PortOption option, const std::string& comxText);
     void apply(const ProgrammingWord& word);
+    // The waiting word, as it reads now; answers all the requests it stands for.
+    void applyLatest(WaitingApply& waiting);
     void store(const ProgrammingWord& word);
     void lookAtPort();
     // Closes the port; the last call on the worker's thread.
@@ -40,7 +71,7 @@ signals:
 
 private:
     void moveFramesOn();
-    void answer();
+    void answer(int requests = 1);
 
     PortSession session;
     QTimer* retry; // moves the frames on once the line takes bytes again

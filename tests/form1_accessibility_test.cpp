@@ -91,6 +91,7 @@ TEST_F(Form1AccessibilityTest, SliderValueIsTheFrequencyInKHz)
     ASSERT_NE(slider->valueInterface(), nullptr);
     QAccessibleValueInterface* value = slider->valueInterface();
     window.HScroll1->setValue(751);
+    waitForPort(window); // a change while the line is busy would replace this one's word
     EXPECT_EQ(value->currentValue().toInt(), 15020);
     EXPECT_EQ(slider->text(QAccessible::Value), "15020 kHz");
     EXPECT_EQ(value->minimumValue().toInt(), 2000);

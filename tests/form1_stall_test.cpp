@@ -47,8 +47,10 @@ protected:
 TEST_P(Form1StallTest, ClicksOnAStalledLineReplaceTheWordAndTheBoardEndsOnTheShownOne)
 {
     window.load();
-    for (const int position : {500, 751})
+    for (const int position : {500, 751}) { // each on a free line, so that each goes out
         window.HScroll1->setValue(position);
+        waitForPort(window);
+    }
     waitForPort(window);
     const int bytesBeforeClicks = line.bytesSent();
     // The first click's frame is cut after two bytes; the rest find the line stalled.
@@ -97,8 +99,10 @@ TEST_P(Form1StallTest, ClicksOnAStalledLineReplaceTheWordAndTheBoardEndsOnTheSho
 TEST_P(Form1StallTest, StoreCutShortIsSaidSentOnlyOnceItWentOut)
 {
     window.load();
-    for (const int position : {500, 751})
+    for (const int position : {500, 751}) { // each on a free line, so that each goes out
         window.HScroll1->setValue(position);
+        waitForPort(window);
+    }
     window.Command2->click(); // the third frame: cut after two bytes
     waitForPort(window);
     EXPECT_EQ(window.SentNote->text(), "");

@@ -6,7 +6,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <vector>
 
 #include "plan/chip_output.h"
@@ -121,12 +123,88 @@ TEST_F(Form1Test, WordGoesOutAfterTheSettingsLineAndBeforeTheBytesLine)
     EXPECT_EQ(shownWhileSending.back(), " 120000  480000   2   40|Text3");
 }
 
-TEST_F(Form1Test, EveryChangeSendsAFrameAlsoForTheSameWord)
+TEST_F(Form1Test, EveryChangeOnAFreeLineSendsAFrameAlsoForTheSameWord)
 {
-    for (int position : {799, 800, 801})
+    for (int position : {799, 800, 801}) {
         window.HScroll1->setValue(position);
-    waitForPort(window);
+        waitForPort(window);
+    }
     EXPECT_EQ(library.frames(), (Frames{{65, 60, 6, 3}, {65, 60, 6, 3}, {65, 60, 6, 3}}));
+}
+
+// Holds the port thread inside the first byte of the next frame until let go,
+// so that the window's changes meanwhile find the line busy.
+class FrameOnTheWire {
+public:
+    explicit FrameOnTheWire(RecordingLibrary& library)
+    {
+        library.beforeEachByte = [this] {
+            std::unique_lock lock(mutex);
+            onTheWire = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return letGo; });
+        };
+    }
+    void awaitFirstByte()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return onTheWire; });
+    }
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        letGo = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool onTheWire = false;
+    bool letGo = false;
+};
+
+// While a frame is on the wire, the words of further changes replace each
+// other; once the line is free, the board gets the latest, and the bytes line
+// shows it. A store clicked meanwhile goes out after the word it was
+// clicked for and before any word of a later change.
+TEST_F(Form1Test, ChangesWhileAFrameIsOnTheWireLeaveOnlyTheLatestWordWaiting)
+{
+    const auto frameAt = [](int position) {
+        const ProgrammingWord word = makeWord(*planFrequency(frequencyAtPosition(position)));
+        return std::vector<int>{65, word.Byte1, word.Byte2, word.Byte3};
+    };
+    std::vector<int> stored = frameAt(1200);
+    stored[0] = 66;
+    struct Row {
+        const char* what;
+        bool storeAt1200;
+        Frames frames;
+    };
+    const Row rows[] = {
+        {"changes alone", false, {frameAt(1000), frameAt(1300)}},
+        {"a store among them", true, {frameAt(1000), frameAt(1200), stored, frameAt(1300)}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        window.HScroll1->setValue(999);
+        waitForPort(window);
+        library.calls.clear();
+        FrameOnTheWire line(library);
+        window.HScroll1->setValue(1000);
+        line.awaitFirstByte();
+        for (int position = 1001; position <= 1300; ++position) {
+            window.HScroll1->setValue(position);
+            if (position == 1200 && row.storeAt1200)
+                window.Command2->click();
+        }
+        line.release();
+        waitForPort(window);
+        library.beforeEachByte = nullptr;
+        EXPECT_EQ(library.frames(), row.frames);
+        EXPECT_EQ(window.Text3->text(), QString::fromStdString(bytesLine(
+                                            makeWord(*planFrequency(frequencyAtPosition(1300))))));
+    }
 }
 
 // The shown word goes out again, so that a board plugged in anew can be
@@ -153,9 +231,12 @@ TEST_F(Form1Test, ArrowKeyAndTrackClickMoveOnePosition)
 {
     QTest::keyClick(window.HScroll1, Qt::Key_Right);
     EXPECT_EQ(window.HScroll1->value(), 401);
+    waitForPort(window);
     QTest::keyClick(window.HScroll1, Qt::Key_Left);
     EXPECT_EQ(window.HScroll1->value(), 400);
+    waitForPort(window);
     QTest::keyClick(window.HScroll1, Qt::Key_Right);
+    waitForPort(window);
     const QRect track = window.HScroll1->rect();
     QTest::mouseClick(window.HScroll1, Qt::LeftButton, {},
                       {track.right() - 40, track.center().y()});

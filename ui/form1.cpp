@@ -106,8 +106,20 @@ void Form1::load(std::string_view firstPort)
 
 void Form1::post(std::function<void(PortWorker&)> request)
 {
+    waitingApply.reset(); // a later word must not overtake this request
     ++requestsPosted;
     portThread.post(std::move(request));
+}
+
+// While the port thread is busy with a frame, the words of further changes
+// replace each other: the board gets the one current when the line is free.
+void Form1::postLatestApply(const ProgrammingWord& word)
+{
+    ++requestsPosted;
+    if (waitingApply && waitingApply->replace(word))
+        return;
+    waitingApply = std::make_shared<WaitingApply>(word);
+    portThread.post([waiting = waitingApply](PortWorker& worker) { worker.applyLatest(*waiting); });
 }
 
 void Form1::HScroll1Change(int position)
@@ -124,7 +136,7 @@ void Form1::HScroll1Change(int position)
     showChipOutput(*plan);
     storedWord = makeWord(*plan);
     Command2->setEnabled(true);
-    post([word = *storedWord](PortWorker& worker) { worker.apply(word); }); // shows Text3 once sent
+    postLatestApply(*storedWord); // shows Text3 once sent
 }
 
 void Form1::Command1Click()

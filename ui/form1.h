@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <deque>
+#include <memory>
 #include <optional>
 
 #include "link/message_relay.h"
@@ -86,6 +87,7 @@ private:
     void paintOutputLine();
     void showPortStatus(const PortReport& report);
     void post(std::function<void(PortWorker&)> request);
+    void postLatestApply(const ProgrammingWord& word);
     void awaitSent(const std::string& frame);
     void confirmSent(const PortReport& report, int done);
 
@@ -99,6 +101,9 @@ private:
     std::optional<ProgrammingWord> storedWord; // empty until the first plan is made
     MessageRelay messageRelay;                 // the port thread's boxes, shown here
     PortThread portThread;                     // owns the port; outlived by the relay
+    // The slider's apply request while it waits for the port thread: a newer
+    // word takes its place, so that the board is not kept on stale ones.
+    std::shared_ptr<WaitingApply> waitingApply;
     int requestsPosted = 0;
     int requestsDone = 0;
     // The frames clicks asked for, such as "the store frame for 15020 kHz",
