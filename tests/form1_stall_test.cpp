@@ -54,9 +54,12 @@ TEST_P(Form1StallTest, ClicksOnAStalledLineReplaceTheWordAndTheBoardEndsOnTheSho
     waitForPort(window);
     const int bytesBeforeClicks = line.bytesSent();
     // The first click's frame is cut after two bytes; the rest find the line stalled.
-    for (int click = 0; click < 20; ++click)
+    for (int click = 0; click < 20; ++click) {
         QTest::mouseClick(window.HScroll1, Qt::LeftButton, {},
                           {window.HScroll1->width() - 5, window.HScroll1->height() / 2});
+        if (click == 0)
+            waitForPort(window); // its frame is 752's, not a later click's
+    }
     EXPECT_EQ(window.HScroll1->value(), 771);
     waitForPort(window);
     EXPECT_EQ(line.bytesSent(), bytesBeforeClicks + 3)
