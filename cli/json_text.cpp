@@ -4,18 +4,29 @@ namespace vortak::cli {
 
 std::string jsonString(std::string_view text)
 {
+    std::string quoted;
+    appendJsonString(quoted, text);
+    return quoted;
+}
+
+void appendJsonString(std::string& quoted, std::string_view text)
+{
     constexpr char hexDigits[] = "0123456789abcdef";
-    std::string quoted = "\"";
+    quoted += '"';
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\')
-            quoted += std::string("\\") + c;
-        else if (byte < 0x20)
-            quoted += std::string("\\u00") + hexDigits[byte >> 4] + hexDigits[byte & 0xF];
-        else
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
             quoted += c;
+        } else if (byte < 0x20) {
+            quoted += "\\u00";
+            quoted += hexDigits[byte >> 4];
+            quoted += hexDigits[byte & 0xF];
+        } else {
+            quoted += c;
+        }
     }
-    return quoted + "\"";
+    quoted += '"';
 }
 
 } // namespace vortak::cli

@@ -8,6 +8,7 @@ namespace vortak::cli {
 
 // A JSON string: quoted, with quotes, backslashes and control characters escaped.
 std::string jsonString(std::string_view text);
+void appendJsonString(std::string& out, std::string_view text);
 
 inline std::string jsonBool(bool value) { return value ? "true" : "false"; }
 

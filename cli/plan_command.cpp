@@ -18,22 +18,29 @@ namespace {
 
 void print(const std::string& out) { std::fwrite(out.data(), 1, out.size(), stdout); }
 
-std::string withHeader(const std::string& header)
-{
-    return header.empty() ? std::string() : header + "\n";
-}
+// The rows go out whenever this much is waiting: a buffer that stays in the
+// processor's cache, reused for the next rows.
+constexpr std::size_t flushAt = 60 * 1024;
+constexpr std::size_t longestRow = 1024;
 
-// The rows of the frequencies each planned by planOne, which gives the row
-// or the problem; the status says whether every one was planned.
-template <typename PlanOne>
-int planEach(const QStringList& arguments, Format format, PlanOne planOne)
+// The rows of count frequencies, the i-th planned by planOne(i), which gives
+// the row or the problem; written into one buffer that goes out whenever it
+// is full, and before each problem, so that the order stays. The status
+// says whether every one was planned.
+template <typename PlanOne> int planEach(std::size_t count, Format format, PlanOne planOne)
 {
-    std::string out = withHeader(header(format));
+    std::string out;
+    out.reserve(flushAt + longestRow);
+    appendHeader(out, format);
     int status = done;
-    for (const QString& argument : arguments) {
-        const Reading<PlanRow> planned = planOne(argument.toStdString());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Reading<PlanRow> planned = planOne(i);
         if (planned.value) {
-            out += row(format, *planned.value) + "\n";
+            appendRow(out, format, *planned.value);
+            if (out.size() >= flushAt) {
+                print(out);
+                out.clear();
+            }
             continue;
         }
         print(out);
@@ -50,17 +57,22 @@ int planOnTheGrid(const QCommandLineParser& options, const QStringList& argument
 {
     if (options.isSet("all") == !arguments.isEmpty())
         return refuse("plan takes either --all or frequencies");
-    QStringList frequencies = arguments;
-    if (options.isSet("all"))
-        for (int position = lowestPosition; position <= highestPosition; ++position)
-            frequencies << QString::number(frequencyAtPosition(position));
-    return planEach(frequencies, format, [](const std::string& text) -> Reading<PlanRow> {
-        const auto request = readGridRequest(text);
-        if (!request.value)
-            return {{}, request.problem};
-        noteOffGrid(text, *request.value);
-        return {plannedOnGrid(*request.value), {}};
-    });
+    if (options.isSet("all")) {
+        const auto positions = static_cast<std::size_t>(highestPosition - lowestPosition + 1);
+        return planEach(positions, format, [](std::size_t i) -> Reading<PlanRow> {
+            const int frequency = frequencyAtPosition(lowestPosition + static_cast<int>(i));
+            return {plannedOnGrid({static_cast<double>(frequency), frequency}), {}};
+        });
+    }
+    return planEach(static_cast<std::size_t>(arguments.size()), format,
+                    [&](std::size_t i) -> Reading<PlanRow> {
+                        const std::string text = arguments[static_cast<qsizetype>(i)].toStdString();
+                        const auto request = readGridRequest(text);
+                        if (!request.value)
+                            return {{}, request.problem};
+                        noteOffGrid(text, *request.value);
+                        return {plannedOnGrid(*request.value), {}};
+                    });
 }
 
 int planEachPrecisely(const QCommandLineParser& options, const QStringList& arguments,
@@ -73,12 +85,14 @@ int planEachPrecisely(const QCommandLineParser& options, const QStringList& argu
     const auto referenceHz = readReference(valueOf(options, "ref"));
     if (!referenceHz)
         return badUsage;
-    return planEach(arguments, format, [&](const std::string& text) -> Reading<PlanRow> {
-        const auto hertz = readPreciseRequest(text, *referenceHz);
-        if (!hertz.value)
-            return {{}, hertz.problem};
-        return {plannedPrecisely(*hertz.value, *referenceHz), {}};
-    });
+    return planEach(static_cast<std::size_t>(arguments.size()), format,
+                    [&](std::size_t i) -> Reading<PlanRow> {
+                        const std::string text = arguments[static_cast<qsizetype>(i)].toStdString();
+                        const auto hertz = readPreciseRequest(text, *referenceHz);
+                        if (!hertz.value)
+                            return {{}, hertz.problem};
+                        return {plannedPrecisely(*hertz.value, *referenceHz), {}};
+                    });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "cli/plan_rows.h"
 
-#include <vector>
+#include <array>
 
 #include "plan/frequency_plan.h"
 #include "plan/number_text.h"
@@ -18,7 +18,7 @@ struct Column {
 
 // The columns of the table and of CSV, in order. CSV keeps frequency_khz,
 // the 0.3.0 name: the slider frequency on the grid, the request with --precise.
-const std::vector<Column> columns = {
+constexpr std::array<Column, 15> columns = {{
     {"request", "request_khz", 10},
     {"grid", "grid_khz", 6},
     {"ref kHz", "reference_khz", 9},
@@ -34,59 +34,110 @@ const std::vector<Column> columns = {
     {"ppm", "error_ppm", 11},
     {"VCO", "vco_in_range", 0},
     {nullptr, "frequency_khz", 0},
-};
+}};
 
 // The 0.3.0 frequency_khz: the slider frequency on the grid, the request
 // with --precise.
-std::string frequency030(const PlanRow& p)
+void appendFrequency030(std::string& out, const PlanRow& p)
 {
-    return p.gridKHz ? std::to_string(*p.gridKHz) : p.requestText;
+    if (p.gridKHz)
+        appendWhole(out, *p.gridKHz);
+    else
+        out += p.requestText;
 }
 
-// The values of the columns, as the table writes them and as CSV does.
-std::vector<std::string> cells(const PlanRow& p, Format format)
+// Writes the cells of a table or CSV line one after the other, each with the
+// separator and the room its column gives it; a column the table lacks is
+// left out of the table.
+class Cells {
+public:
+    Cells(std::string& out, Format format) : out(out), format(format) {}
+
+    template <typename Write> void operator()(Write write)
+    {
+        const Column& column = columns[next++];
+        if (format == Format::Csv) {
+            if (next > 1)
+                out += ',';
+            write();
+            return;
+        }
+        if (!column.heading)
+            return;
+        if (next > 1)
+            out += ' ';
+        if (column.width == 0)
+            out += ' ';
+        const std::size_t start = out.size();
+        write();
+        alignRight(out, start, column.width);
+    }
+
+private:
+    std::string& out;
+    Format format;
+    std::size_t next = 0;
+};
+
+// A table or CSV line, the table's numbers to 3 decimals, CSV's as short as
+// they read back the same.
+void appendCells(std::string& out, Format format, const PlanRow& p)
 {
     const WordReport& r = p.report;
     const DecodedWord& d = r.decoded;
     const bool table = format == Format::Table;
+    const auto whole = [&](long long value) { return [&out, value] { appendWhole(out, value); }; };
     const auto decimals = [&](double value) {
-        return table ? fixedText(value, 3) : shortestText(value);
+        return [&out, value, table] {
+            if (table)
+                appendFixed(out, value, 3);
+            else
+                appendShortest(out, value);
+        };
     };
-    return {p.requestText,
-            p.gridKHz ? std::to_string(*p.gridKHz) : (table ? "-" : ""),
-            kHzText(r.referenceHz),
-            std::to_string(d.words.dividerCode),
-            std::to_string(d.outputDivide),
-            decimals(d.clocks.vcoKHz),
-            std::to_string(d.words.RDW),
-            std::to_string(d.words.VDW),
-            std::to_string(r.word.Byte1),
-            std::to_string(r.word.Byte2),
-            std::to_string(r.word.Byte3),
-            decimals(d.clocks.clk2KHz),
-            table ? signedFixedText(p.errorPpm, 3) : shortestText(p.errorPpm),
-            table ? vcoRangeWord(r) : (r.vcoInRange() ? "true" : "false"),
-            frequency030(p)};
+    Cells cell(out, format);
+    cell([&] { out += p.requestText; });
+    cell([&] {
+        if (p.gridKHz)
+            appendWhole(out, *p.gridKHz);
+        else if (table)
+            out += '-';
+    });
+    cell([&] { appendKHz(out, r.referenceHz); });
+    cell(whole(d.words.dividerCode));
+    cell(whole(d.outputDivide));
+    cell(decimals(d.clocks.vcoKHz));
+    cell(whole(d.words.RDW));
+    cell(whole(d.words.VDW));
+    cell(whole(r.word.Byte1));
+    cell(whole(r.word.Byte2));
+    cell(whole(r.word.Byte3));
+    cell(decimals(d.clocks.clk2KHz));
+    cell([&] {
+        if (table)
+            appendSignedFixed(out, p.errorPpm, 3);
+        else
+            appendShortest(out, p.errorPpm);
+    });
+    cell([&] { out += table ? vcoRangeWord(r) : (r.vcoInRange() ? "true" : "false"); });
+    cell([&] { appendFrequency030(out, p); });
 }
 
-std::string tableLine(const std::vector<std::string>& values)
+void appendJson(std::string& out, const PlanRow& p)
 {
-    std::string line;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (!columns[i].heading)
-            continue;
-        line += (i == 0 ? "" : " ") +
-                (columns[i].width ? rightAligned(values[i], columns[i].width) : " " + values[i]);
+    out += "{\"request_khz\":";
+    out += p.requestText;
+    if (p.gridKHz) {
+        out += ",\"grid_khz\":";
+        appendWhole(out, *p.gridKHz);
     }
-    return line;
-}
-
-std::string json(const PlanRow& p)
-{
-    return "{\"request_khz\":" + p.requestText +
-           (p.gridKHz ? ",\"grid_khz\":" + std::to_string(*p.gridKHz) : std::string()) +
-           ",\"error_ppm\":" + shortestText(p.errorPpm) + "," + wordJsonFields(p.report) +
-           ",\"frequency_khz\":" + frequency030(p) + "}";
+    out += ",\"error_ppm\":";
+    appendShortest(out, p.errorPpm);
+    out += ',';
+    appendWordJsonFields(out, p.report);
+    out += ",\"frequency_khz\":";
+    appendFrequency030(out, p);
+    out += '}';
 }
 
 } // namespace
@@ -112,43 +163,31 @@ PlanRow plannedPrecisely(long long requestHz, long long referenceHz)
     return {kHzText(requestHz), std::nullopt, reportOf(makeWord(words), referenceHz), errorPpm};
 }
 
-std::string header(Format format)
+void appendHeader(std::string& out, Format format)
 {
-    std::vector<std::string> names;
+    if (format == Format::Json)
+        return;
+    Cells cell(out, format);
     for (const Column& column : columns)
-        names.push_back(format == Format::Table ? (column.heading ? column.heading : "")
-                                                : column.csvName);
-    switch (format) {
-    case Format::Table:
-        return tableLine(names);
-    case Format::Csv: {
-        std::string line;
-        for (const std::string& name : names)
-            line += (line.empty() ? "" : ",") + name;
-        return line;
-    }
-    default:
-        return {};
-    }
+        cell([&] { out += format == Format::Table ? column.heading : column.csvName; });
+    out += '\n';
 }
 
-std::string row(Format format, const PlanRow& planned)
+void appendRow(std::string& out, Format format, const PlanRow& planned)
 {
-    switch (format) {
-    case Format::Table:
-        return tableLine(cells(planned, format));
-    case Format::Csv: {
-        std::string line;
-        for (const std::string& cell : cells(planned, format))
-            line += (line.empty() ? "" : ",") + cell;
-        return line;
-    }
-    default:
-        return json(planned);
-    }
+    if (format == Format::Json)
+        appendJson(out, planned);
+    else
+        appendCells(out, format, planned);
+    out += '\n';
 }
 
-std::string frequencyText(const PlanRow& planned) { return frequency030(planned); }
+std::string frequencyText(const PlanRow& planned)
+{
+    std::string text;
+    appendFrequency030(text, planned);
+    return text;
+}
 
 std::string outcomeText(const PlanRow& planned)
 {

@@ -26,8 +26,10 @@ PlanRow plannedPrecisely(long long requestHz, long long referenceHz);
 
 enum class Format { Table, Csv, Json };
 
-std::string header(Format format); // empty for JSON Lines
-std::string row(Format format, const PlanRow& planned);
+// Each line written at the end of out, with its newline: the header (none
+// for JSON Lines), and each row.
+void appendHeader(std::string& out, Format format);
+void appendRow(std::string& out, Format format, const PlanRow& planned);
 
 // What set and sweep print of each frame: the frequency it is for ("15020",
 // the slider frequency on the grid, the request with --precise) and what the

@@ -26,22 +26,57 @@ WordReport reportOf(const ProgrammingWord& word, long long referenceHz)
 
 std::string wordJsonFields(const WordReport& r)
 {
+    std::string fields;
+    appendWordJsonFields(fields, r);
+    return fields;
+}
+
+void appendWordJsonFields(std::string& out, const WordReport& r)
+{
     const DecodedWord& d = r.decoded;
-    std::string outside;
-    for (const std::string& limit : d.outsideLimits)
-        outside += (outside.empty() ? "" : ",") + jsonString(limit);
-    return "\"word\":[" + std::to_string(r.word.Byte1) + "," + std::to_string(r.word.Byte2) + "," +
-           std::to_string(r.word.Byte3) + "],\"fixed_bits\":\"" + fixedBitsText(d.fixedBits) +
-           "\",\"reference_khz\":" + kHzText(r.referenceHz) +
-           ",\"divider_code\":" + std::to_string(d.words.dividerCode) +
-           ",\"output_divide\":" + std::to_string(d.outputDivide) +
-           ",\"rdw\":" + std::to_string(d.words.RDW) + ",\"vdw\":" + std::to_string(d.words.VDW) +
-           ",\"vco_khz\":" + shortestText(d.clocks.vcoKHz) +
-           ",\"clk1_khz\":" + shortestText(d.clocks.clk1KHz) +
-           ",\"output_khz\":" + shortestText(d.clocks.clk2KHz) +
-           ",\"vco_in_range\":" + jsonBool(r.vcoInRange()) +
-           ",\"within_limits\":" + jsonBool(d.outsideLimits.empty()) + ",\"outside_limits\":[" +
-           outside + "]";
+    const auto field = [&out](const char* name) {
+        out += ",\"";
+        out += name;
+        out += "\":";
+    };
+    out += "\"word\":[";
+    appendWhole(out, r.word.Byte1);
+    out += ',';
+    appendWhole(out, r.word.Byte2);
+    out += ',';
+    appendWhole(out, r.word.Byte3);
+    out += "],\"fixed_bits\":\"";
+    for (int bit = 4; bit >= 0; --bit)
+        out += (d.fixedBits >> bit & 1) ? '1' : '0';
+    out += '"';
+    field("reference_khz");
+    appendKHz(out, r.referenceHz);
+    field("divider_code");
+    appendWhole(out, d.words.dividerCode);
+    field("output_divide");
+    appendWhole(out, d.outputDivide);
+    field("rdw");
+    appendWhole(out, d.words.RDW);
+    field("vdw");
+    appendWhole(out, d.words.VDW);
+    field("vco_khz");
+    appendShortest(out, d.clocks.vcoKHz);
+    field("clk1_khz");
+    appendShortest(out, d.clocks.clk1KHz);
+    field("output_khz");
+    appendShortest(out, d.clocks.clk2KHz);
+    field("vco_in_range");
+    out += jsonBool(r.vcoInRange());
+    field("within_limits");
+    out += jsonBool(d.outsideLimits.empty());
+    field("outside_limits");
+    out += '[';
+    for (std::size_t i = 0; i < d.outsideLimits.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendJsonString(out, d.outsideLimits[i]);
+    }
+    out += ']';
 }
 
 std::string vcoRangeWord(const WordReport& report)

@@ -32,6 +32,7 @@ WordReport reportOf(const ProgrammingWord& word, long long referenceHz);
 
 // The fields above, without the braces around them.
 std::string wordJsonFields(const WordReport& report);
+void appendWordJsonFields(std::string& out, const WordReport& report);
 
 // "00111": Byte1 bits 7..3, as fixed_bits gives them.
 std::string fixedBitsText(int fixedBits);

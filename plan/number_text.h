@@ -27,4 +27,14 @@ std::string kHzText(long long hertz);
 // The text with blanks in front to fill the width, as "%10s".
 std::string rightAligned(const std::string& text, std::size_t width);
 
+// The same texts written at the end of out, for a report of many numbers
+// built in one buffer.
+void appendFixed(std::string& out, double value, int decimals);
+void appendSignedFixed(std::string& out, double value, int decimals);
+void appendShortest(std::string& out, double value);
+void appendKHz(std::string& out, long long hertz);
+void appendWhole(std::string& out, long long value);
+// Blanks in front of what was written from `start` on, to fill the width.
+void alignRight(std::string& out, std::size_t start, std::size_t width);
+
 } // namespace vortak
