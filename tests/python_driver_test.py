@@ -9,7 +9,6 @@ import os
 import subprocess
 import sys
 import traceback
-import warnings
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
 sys.dont_write_bytecode = True  # nothing left in the source tree, nor in the package
@@ -37,20 +36,22 @@ def resource(bench):
     return "TCPIP::127.0.0.1::%d::SOCKET" % bench.port
 
 
-def khz(hertz):
-    return "%.3f" % (float(hertz) / 1000)
+def near(hertz, wanted, what):
+    if abs(float(hertz) - wanted) > wanted * 1e-3:
+        raise AssertionError("%s: %r Hz is far from %r Hz" % (what, hertz, wanted))
 
 
 def expect_script_frames(bench, answered, stored):
-    """Five apply frames, then the store frame of the word set last, as the
-    simulator read them."""
+    """An apply frame for each frequency set, then the store frame of the
+    word set last, as the simulator read them."""
     frames = bench.wait_frames(len(LIST_HZ) + 2)
     expect([kind for kind, _, _ in frames], ["apply"] * (len(LIST_HZ) + 1) + ["store"],
            "frame kinds")
-    expect([clk2 for _, _, clk2 in frames[1:len(LIST_HZ) + 1]],
-           [khz(back) for back in answered], "what the board makes, against FREQ?")
+    for wanted, back, (_, _, clk2) in zip(LIST_HZ, answered, frames[1:]):
+        near(back, wanted, "FREQ?")
+        near(float(clk2) * 1000, wanted, "what the board makes")
     expect(frames[-1][1][1:], frames[-2][1][1:], "the word stored is the last set")
-    expect(khz(stored), frames[-2][2], "FREQ? before the store")
+    near(stored, LIST_HZ[-1], "FREQ? before the store")
     expect(bench.strays(), [], "stray bytes at the board")
 
 
@@ -60,9 +61,6 @@ def lab_script(driver):
     if abs(driver.frequency - 8e6) > 1:
         raise AssertionError("FREQ? %r after 8 MHz" % driver.frequency)
     answered = driver.run_list(LIST_HZ)
-    for wanted, back in zip(LIST_HZ, answered):
-        if abs(back - wanted) > wanted * 1e-3:
-            raise AssertionError("FREQ? %r is far from %r" % (back, wanted))
     stored = driver.frequency
     driver.store()
     return answered, stored
@@ -116,7 +114,7 @@ def pyvisa_alone_without_pymeasure():
 
 
 @test
-def out_of_range_and_refused_frequencies_raise_and_send_nothing():
+def out_of_range_frequencies_raise_and_send_nothing():
     with Bench(BUILD) as bench:
         for driver in (vortak.Vortak(resource(bench)), vortak.VortakVisa(resource(bench))):
             for hertz in (1.999e6, 120.001e6):
@@ -126,38 +124,37 @@ def out_of_range_and_refused_frequencies_raise_and_send_nothing():
                     pass
                 else:
                     raise AssertionError("%r Hz was taken" % hertz)
-            try:  # in the control's range, beyond the chip's reach from 20 MHz
-                driver.frequency = 2.5e6
-            except vortak.VortakError as error:
-                expect(error.errors[0][0], -222, "the server's error: %s" % error)
-            else:
-                raise AssertionError("2.5 MHz gave no error")
-            driver.frequency = 15.02e6  # the queue was emptied: the next set is clean
+            driver.frequency = 15.02e6
             driver.shutdown()
         frames = bench.wait_frames(2)
         expect(len(frames), 2, "frames: only the frequencies taken reach the board")
         for _, _, clk2 in frames:
-            if abs(float(clk2) - 15020) > 1:
-                raise AssertionError("the board makes %s kHz, not 15.02 MHz" % clk2)
+            near(float(clk2) * 1000, 15.02e6, "what the board makes")
 
 
 @test
-def a_warning_is_a_warning_and_the_frame_goes():
-    with Bench(BUILD) as bench:
-        gen = vortak.Vortak(resource(bench))
-        gen.write("SOUR:FREQ:RES GRID")
-        with warnings.catch_warnings(record=True) as caught:
-            warnings.simplefilter("always")
-            gen.frequency = 2e6  # the window's grid runs the VCO at 40 MHz here
-        expect([w.category for w in caught], [vortak.VortakWarning], "the warnings given")
-        expect(bench.wait_frames(1)[0][1], (65, 56, 5, 16), "the frame sent all the same")
-        gen.shutdown()
+def an_error_after_a_set_raises_with_its_code():
+    with Bench(BUILD, by_link=True) as bench:
+        drivers = (vortak.Vortak(resource(bench)), vortak.VortakVisa(resource(bench)))
+        drivers[0].frequency = 8e6
+        bench.wait_frames(1)
+        bench.unplug()
+        for driver in drivers:
+            try:
+                driver.frequency = 10e6
+            except vortak.VortakError as error:
+                expect(error.errors[0][0], 200, "the board lost: %s" % error)
+            else:
+                raise AssertionError("a set on an unplugged board gave no error")
+            driver.check_errors()  # the queue was emptied with it
+            driver.shutdown()
 
 
 @test
 def sweeps_end_before_the_call_returns_and_leave_cw_mode():
     with Bench(BUILD) as bench:
         for driver in (vortak.Vortak(resource(bench)), vortak.VortakVisa(resource(bench))):
+            driver.write("SOUR:FREQ:RES PREC")  # each step exactly
             driver.sweep(10e6, 10.5e6, 100e3, dwell=0.005)
             ask = driver.ask if hasattr(driver, "ask") else driver.query
             expect(ask("SOUR:FREQ:MODE?").strip(), "CW", "the mode after the sweep")

@@ -8,8 +8,7 @@ HIGHEST_HZ = 120e6
 DEFAULT_RESOURCE = "TCPIP::127.0.0.1::5025::SOCKET"
 TERMINATION = "\n"
 NO_ERROR = 0
-# Codes 1 to 199 are the server's warnings: the frame went out all the same
-# (100: the VCO outside 55 to 400 MHz on the window's grid).
+# Codes 1 to 199 are an instrument's own warnings: what was asked was done.
 LAST_WARNING = 199
 # The error queue keeps 16; a few more reads cannot hurt, and bound the loop
 # should the server never say 0.

@@ -11,7 +11,7 @@ from vortak import commands
 class Vortak(Instrument):
     """The ICS307-2 board behind vortak-scpi. Each setting is followed by a
     look at the server's error queue: an error raises VortakError, a warning
-    (the VCO outside its range on the grid) gives a VortakWarning."""
+    it queues (codes 1 to 199) gives a VortakWarning."""
 
     frequency = Instrument.control(
         commands.FREQUENCY_QUERY, "SOUR:FREQ %s",
