@@ -4,6 +4,8 @@ simulator:
   - write() then query() through stock pyvisa-py, the README's own pattern,
     against the frame's 8 ms of pauses (the client's Nagle against the
     server's acknowledgements);
+  - client B's *IDN? through pyvisa-py while client A's sets wait on a line
+    that takes no bytes (held as with XOFF);
   - the server's idle memory after cycles of a crowd of clients.
     bench/scpi_doors.py [build dir, default build/default] [--quick]"""
 
@@ -44,6 +46,38 @@ def write_then_query(bench, count, query):
     return times
 
 
+def idn_beside_a_stalled_line(count):
+    """B's *IDN? round trips (ms) while A's five sets wait on a held line."""
+    import pyvisa
+    import socket
+    import termios
+    times = []
+    with Bench(BUILD, serve=False) as bench:
+        line = os.open(bench.device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            bench.serve()
+            rm = pyvisa.ResourceManager("@py")
+            b = rm.open_resource("TCPIP::127.0.0.1::%d::SOCKET" % bench.port,
+                                 read_termination="\n", write_termination="\n", timeout=60000)
+            for _ in range(count):
+                a = bench.connect()
+                termios.tcflow(line, termios.TCOOFF)
+                a.send("*IDN?;" + ";".join("FREQ %d KHZ" % (10000 + 100 * i) for i in range(5)))
+                while a.sock.recv(6, socket.MSG_PEEK) != b"Vortak":
+                    pass
+                start = time.perf_counter()
+                b.query("*IDN?")
+                times.append((time.perf_counter() - start) * 1000)
+                termios.tcflow(line, termios.TCOON)
+                a.line()
+                a.close()
+            b.close()
+            rm.close()
+        finally:
+            os.close(line)
+    return times
+
+
 def crowd_cycles(bench, cycles, size):
     """Idle memory (KiB) before the first crowd and after each one leaves."""
     figures = [bench.memory_kib()]
@@ -70,6 +104,8 @@ def main():
                             write_then_query(bench, 30 if QUICK else 300, query), "ms")
             print("  median - the frame's 8 ms: %.2f ms (goal: within 9.5 ms)" %
                   (median - FRAME_MS))
+    spread("B's *IDN? while A waits on a stalled line", idn_beside_a_stalled_line(
+        3 if QUICK else 20), "ms")
     with Bench(BUILD) as bench:
         figures = crowd_cycles(bench, 3 if QUICK else 20, 200)
         print("idle RSS before the first crowd: %d KiB; after each of %d cycles of 200:" %

@@ -3,10 +3,12 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "link/device_commands.h"
+
 namespace vortak {
 
 PortWorker::PortWorker(SerialLibrary& port, UserMessages& messages)
-    : session(port, messages), retry(new QTimer(this))
+    : port(port), session(port, messages), retry(new QTimer(this))
 {
     retry->setSingleShot(true);
     connect(retry, &QTimer::timeout, this, [this] {
@@ -55,6 +57,40 @@ void PortWorker::store(const ProgrammingWord& word)
 }
 
 void PortWorker::lookAtPort() { answer(); }
+
+void PortWorker::openNamed(const std::string& portName)
+{
+    const bool opened = openNamedPort(port, portName);
+    emit openedNamed(opened, session.report());
+}
+
+namespace {
+
+bool isOpen(SerialLibrary& port)
+{
+    const PortStatus::State state = port.checkPort().state;
+    return state == PortStatus::State::Open || state == PortStatus::State::Stalled;
+}
+
+} // namespace
+
+void PortWorker::keepOrReopen(const std::string& portName)
+{
+    if (isOpen(port))
+        emit openedNamed(true, session.report());
+    else
+        openNamed(portName);
+}
+
+void PortWorker::sendInTurn(const FrameOrder& order)
+{
+    const bool open = isOpen(port);
+    // With no port open the ledger counts a frame as whole; the server
+    // must hear that nothing went.
+    const bool whole =
+        open && (order.store ? sendStore(port, order.word) : sendApply(port, order.word));
+    emit sentInTurn(order, whole, session.report());
+}
 
 void PortWorker::letGo()
 {

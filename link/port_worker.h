@@ -10,6 +10,14 @@ class QTimer;
 
 namespace vortak {
 
+// A frame a lab server asks for: it goes out as asked, after those asked
+// before it, and none replaces another (each client's set is its own).
+struct FrameOrder {
+    bool store = false; // the store frame, else the apply frame
+    ProgrammingWord word;
+    quint64 ticket = 0; // the asker's, given back with how it went
+};
+
 // The window's port on a thread of its own: each request runs there to its
 // end, in the order posted, and is answered by one report. Between requests
 // the worker's own timer moves on the frames a stalled line held back, after
@@ -57,6 +65,14 @@ public:
     void applyLatest(WaitingApply& waiting);
     void store(const ProgrammingWord& word);
     void lookAtPort();
+    // The lab server's requests: the port a name gives, as vortak-cli opens
+    // it; and a frame in its turn, tried once through the frame ledger (what
+    // a cut frame owes and the silence after it first), never through the
+    // window's outbox, whose latest word replaces the one waiting.
+    void openNamed(const std::string& portName);
+    // The same, unless the port is open and its device still there.
+    void keepOrReopen(const std::string& portName);
+    void sendInTurn(const vortak::FrameOrder& order);
     // Closes the port; the last call on the worker's thread.
     void letGo();
 
@@ -68,11 +84,17 @@ signals:
     // Start-up fell back to COM2: the window selects its option.
     void com2Selected();
     void startedUp();
+    // How openNamed went.
+    void openedNamed(bool opened, const vortak::PortReport& report);
+    // How a frame of sendInTurn went: whole, or not (the report says whether
+    // the port is still there).
+    void sentInTurn(const vortak::FrameOrder& order, bool whole, const vortak::PortReport& report);
 
 private:
     void moveFramesOn();
     void answer(int requests = 1);
 
+    SerialLibrary& port;
     PortSession session;
     QTimer* retry; // moves the frames on once the line takes bytes again
     int requestsDone = 0;

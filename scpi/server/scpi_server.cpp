@@ -23,7 +23,7 @@ ScpiServer::ScpiServer(Instrument& instrument, BoardPort& board, Door& door, QTc
     // Between frames the port is looked at, so that a board unplugged while
     // idle shows in the status registers before the next command needs it.
     connect(&portWatch, &QTimer::timeout, this, [this] {
-        if (framing)
+        if (framesInFlight > 0)
             return;
         this->instrument.boardPresent(this->board.present());
         latchEveryone();
@@ -100,7 +100,7 @@ void ScpiServer::pump()
     if (pumping)
         return;
     pumping = true;
-    while (!framing && !turns.empty()) {
+    while (!turns.empty()) {
         const ClientId id = turns.front();
         turns.pop_front();
         if (id == sweepTurn) {
@@ -126,11 +126,6 @@ void ScpiServer::runUnit(ClientId id)
     Client& client = *find(id);
     const bool wasSweeping = instrument.sweeping();
     const UnitNeed need = client.conversation.runUnit(instrument);
-    if (need.reopen) {
-        std::string problem;
-        const bool open = board.reopen(problem);
-        client.conversation.reopened(instrument, open, problem);
-    }
     if (!wasSweeping && instrument.sweeping()) {
         sweepOwner = id;
         ++sweepGeneration;
@@ -142,18 +137,40 @@ void ScpiServer::runUnit(ClientId id)
         releaseSweepWaiters();
     if (client.conversation.waitingForSweep() && !instrument.sweeping())
         client.conversation.sweepEnded();
-    if (!need.frame) {
+    if (need.reopen)
+        reopenFor(id);
+    else if (need.frame)
+        sendFor(id, *need.frame);
+    else
         continueWith(id);
-        return;
-    }
-    framing = true;
-    const FrameRequest frame = *need.frame;
+}
+
+// The client waits for its frame; the others go on meanwhile. Frames reach
+// the port's thread in the order asked, and it sends them one at a time.
+void ScpiServer::sendFor(ClientId id, const FrameRequest& frame)
+{
+    ++framesInFlight;
     board.send(frame, [this, id, frame](FrameOutcome outcome) {
+        --framesInFlight;
         if (Client* client = find(id))
             client->conversation.frameDone(instrument, frame, outcome);
         else
             instrument.frameDone(nobody, frame, outcome);
-        framing = false;
+        latchEveryone();
+        continueWith(id);
+        pump();
+    });
+}
+
+void ScpiServer::reopenFor(ClientId id)
+{
+    ++framesInFlight;
+    board.reopen([this, id](bool open, const std::string& problem) {
+        --framesInFlight;
+        if (Client* client = find(id))
+            client->conversation.reopened(instrument, open, problem);
+        else
+            instrument.reopened(nobody, open, problem);
         latchEveryone();
         continueWith(id);
         pump();
@@ -178,12 +195,12 @@ void ScpiServer::runSweepStep()
 {
     if (!instrument.sweeping())
         return;
-    framing = true;
+    ++framesInFlight;
     const FrameRequest frame = instrument.sweepStep();
     const int generation = sweepGeneration;
     board.send(frame, [this, frame, generation](FrameOutcome outcome) {
+        --framesInFlight;
         instrument.frameDone(sessionOf(sweepOwner), frame, outcome);
-        framing = false;
         latchEveryone();
         if (!instrument.sweeping()) {
             releaseSweepWaiters();

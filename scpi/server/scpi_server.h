@@ -15,8 +15,10 @@
 #include "scpi/server/door.h"
 
 // The instrument on a TCP socket. Clients take turns one unit at a time, in
-// the order their messages came; a unit that sends a frame holds every turn
-// until the frame is done, so frames never interleave. Only finished
+// the order their messages came. A unit that sends a frame holds its own
+// client until the frame is done, and no other: the port's thread sends the
+// frames of all clients one at a time, in the order asked, so they never
+// interleave, while the others' queries are answered meanwhile. Only finished
 // messages run: a client gone mid-line leaves nothing of that line behind.
 // Only those the door lets in are read from at all, and a line that is an
 // HTTP request ends its connection with nothing of it run.
@@ -45,6 +47,8 @@ private:
     void queueTurn(ClientId id);
     void pump();
     void runUnit(ClientId id);
+    void sendFor(ClientId id, const FrameRequest& frame);
+    void reopenFor(ClientId id);
     void runSweepStep();
     void continueWith(ClientId id);
     void flush(Client& client);
@@ -67,7 +71,7 @@ private:
     ClientId sweepOwner = 0;
     int sweepGeneration = 0;
     bool sweepTurnPending = false;
-    bool framing = false; // a frame is on its way
+    int framesInFlight = 0; // frames and reopenings asked of the port, not yet told
     bool pumping = false;
     Session nobody; // errors meant for a client that has gone
 };

@@ -1,52 +1,92 @@
 #include "scpi/server/serial_board.h"
 
+#include <QEventLoop>
 #include <iostream>
 
-#include "link/device_commands.h"
-#include "link/port_selection.h"
 #include "scpi/server/port_problems.h"
 
 namespace vortak::scpi {
 
-SerialBoard::SerialBoard() : port(std::cerr, problemLine, "vortak-scpi") {}
+namespace {
+
+struct Unheard final : UserMessages {
+    void show(std::optional<PortOption>, const std::vector<PortStatus>&) override {}
+};
+
+bool isPresent(const PortStatus& status)
+{
+    return status.state == PortStatus::State::Open || status.state == PortStatus::State::Stalled;
+}
+
+} // namespace
+
+SerialBoard::SerialBoard()
+    : library(std::cerr, problemLine, "vortak-scpi"), messages(std::make_unique<Unheard>()),
+      thread(std::make_unique<PortThread>(library, *messages))
+{
+    PortWorker* worker = thread->worker();
+    connect(worker, &PortWorker::reported, this,
+            [this](const PortReport& report, int) { heard(report); });
+    connect(worker, &PortWorker::sentInTurn, this,
+            [this](const FrameOrder& order, bool whole, const PortReport& report) {
+                heard(report);
+                auto done = std::move(waiting.front().second);
+                Q_ASSERT(waiting.front().first == order.ticket);
+                waiting.pop_front();
+                done(whole                      ? FrameOutcome::Whole
+                     : isPresent(report.status) ? FrameOutcome::Stalled
+                                                : FrameOutcome::Lost);
+            });
+    connect(worker, &PortWorker::openedNamed, this, [this](bool opened, const PortReport& report) {
+        heard(report);
+        if (reopening.empty())
+            return;
+        auto done = std::move(reopening.front());
+        reopening.pop_front();
+        done(opened, opened ? std::string() : problemText(report.status.problem));
+    });
+}
+
+// The port closes on its thread, before the library it uses goes.
+SerialBoard::~SerialBoard() { thread.reset(); }
 
 bool SerialBoard::open(const std::string& name)
 {
     portName = name;
-    const bool opened = openNamedPort(port, name);
-    const PortStatus status = port.checkPort();
-    deviceName = status.device.empty() ? name : status.device;
+    bool opened = false;
+    QEventLoop opening;
+    const auto once = connect(thread->worker(), &PortWorker::openedNamed, &opening,
+                              [&](bool result, const PortReport& report) {
+                                  opened = result;
+                                  deviceName =
+                                      report.status.device.empty() ? name : report.status.device;
+                                  opening.quit();
+                              });
+    thread->post([name](PortWorker& worker) { worker.openNamed(name); });
+    opening.exec();
+    disconnect(once);
     return opened;
 }
 
 void SerialBoard::send(const FrameRequest& frame, std::function<void(FrameOutcome)> done)
 {
-    if (!present()) {
-        done(FrameOutcome::Lost);
-        return;
-    }
-    const bool whole =
-        frame.kind == FrameKind::Apply ? sendApply(port, frame.word) : sendStore(port, frame.word);
-    if (whole)
-        done(FrameOutcome::Whole);
-    else
-        done(present() ? FrameOutcome::Stalled : FrameOutcome::Lost);
+    const FrameOrder order{frame.kind == FrameKind::Store, frame.word, nextTicket++};
+    waiting.emplace_back(order.ticket, std::move(done));
+    thread->post([order](PortWorker& worker) { worker.sendInTurn(order); });
 }
 
-bool SerialBoard::reopen(std::string& problem)
+void SerialBoard::reopen(std::function<void(bool, const std::string&)> done)
 {
-    if (present())
-        return true;
-    if (openNamedPort(port, portName))
-        return true;
-    problem = problemText(port.checkPort().problem);
-    return false;
+    reopening.push_back(std::move(done));
+    thread->post([name = portName](PortWorker& worker) { worker.keepOrReopen(name); });
 }
 
 bool SerialBoard::present()
 {
-    const PortStatus::State state = port.checkPort().state;
-    return state == PortStatus::State::Open || state == PortStatus::State::Stalled;
+    thread->post([](PortWorker& worker) { worker.lookAtPort(); });
+    return isPresent(lastStatus);
 }
+
+void SerialBoard::heard(const PortReport& report) { lastStatus = report.status; }
 
 } // namespace vortak::scpi

@@ -1,30 +1,49 @@
 #pragma once
 
+#include <QObject>
+#include <deque>
+#include <memory>
+
+#include "link/port_thread.h"
 #include "link/qt_serial_library.h"
 #include "scpi/server/board_port.h"
 
 // The board on a serial port through the same link as the window and
-// vortak-cli: the same frames, pauses, owed bytes and locks. Each frame is
-// tried once; a stalled line costs at most its byte time-outs.
+// vortak-cli: the same frames, pauses, owed bytes and locks, on the same
+// port worker as the window, on a thread of its own. Each frame is tried
+// once, in the order asked; a stalled line costs the frames waiting their
+// byte time-outs, and costs the clients nothing.
 namespace vortak::scpi {
 
-class SerialBoard final : public BoardPort {
+class SerialBoard final : public QObject, public BoardPort {
+    Q_OBJECT
 public:
     SerialBoard();
+    ~SerialBoard() override;
 
-    // False when the port does not open; the reason is on standard error.
+    // Opens the port on the port's thread and waits for it, before serving:
+    // false when it does not open; the reason is on standard error.
     bool open(const std::string& portName);
     // The device the port leads to, "/dev/ttyUSB0".
     std::string device() const { return deviceName; }
 
     void send(const FrameRequest& frame, std::function<void(FrameOutcome)> done) override;
-    bool reopen(std::string& problem) override;
+    void reopen(std::function<void(bool open, const std::string& problem)> done) override;
     bool present() override;
 
 private:
-    QtSerialLibrary port;
+    void heard(const PortReport& report);
+
+    QtSerialLibrary library;
+    std::unique_ptr<UserMessages>
+        messages; // for the window's openings, which the server never asks
+    std::unique_ptr<PortThread> thread;
     std::string portName;
     std::string deviceName;
+    PortStatus lastStatus;
+    quint64 nextTicket = 1;
+    std::deque<std::pair<quint64, std::function<void(FrameOutcome)>>> waiting;
+    std::deque<std::function<void(bool, const std::string&)>> reopening;
 };
 
 } // namespace vortak::scpi

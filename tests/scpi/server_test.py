@@ -244,6 +244,43 @@ def an_idle_connection_times_out():
         expect(bench.frames(), [], "frames of the line never finished")
 
 
+@test
+def a_stalled_line_holds_no_other_client():
+    """Client A's sets wait on a line that takes no bytes (its far end holds
+    it, as with XOFF); client B, through PyVISA, is answered meanwhile, and
+    its *OPC? (it asked for no frame) at once."""
+    import pyvisa
+    import termios
+    import time
+    with Bench(BUILD, serve=False) as bench:
+        line = os.open(bench.device, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        try:
+            bench.serve()
+            rm = pyvisa.ResourceManager("@py")
+            b = rm.open_resource("TCPIP::127.0.0.1::%d::SOCKET" % bench.port,
+                                 read_termination="\n", write_termination="\n", timeout=60000)
+            a = bench.connect()
+            termios.tcflow(line, termios.TCOOFF)
+            a.send("*IDN?;" + ";".join("FREQ %d KHZ" % (10000 + 100 * i) for i in range(5)) +
+                   ";*OPC?")
+            # A's first answer has left the server once its first set is with the port.
+            wait_for(lambda: a.sock.recv(6, socket.MSG_PEEK) == b"Vortak", "A's first answer")
+            start = time.monotonic()
+            told = b.query("*IDN?;*OPC?;STAT:QUES:COND?")
+            waited = time.monotonic() - start
+            # Bit 10 comes once A's frame has given up its first byte (300 ms):
+            # B was answered before that.
+            expect(told.split(";")[1:], ["1", "0"], "B's *OPC? and the line not yet stalled")
+            print("  B answered in %.1f ms while A's set waited on the line" % (waited * 1000))
+            termios.tcflow(line, termios.TCOON)
+            expect(a.line().split(";")[-1], "1", "A's *OPC? once the line moves again")
+            expect(b.query("SYST:ERR?"), '0,"No error"', "B's error queue")
+            b.close()
+            rm.close()
+        finally:
+            os.close(line)
+
+
 def witness_answers(bench):
     w = bench.connect()
     expect(w.query("*IDN?").split(",")[0], "Vortak", "another client's answer")

@@ -28,6 +28,7 @@ class Bench:
     # afterwards even when another program's pseudo-terminal takes the
     # device's number.
     def __init__(self, build, strict=False, extra=(), serve=True, by_link=False):
+        self.build = build
         self.work = tempfile.mkdtemp(prefix="vortak-scpi-")
         self.link = os.path.join(self.work, "board") if by_link else None
         path_file = os.path.join(self.work, "path")
@@ -47,13 +48,18 @@ class Bench:
         if self.link:
             os.symlink(self.device, self.link)
         self.server = None
-        if not serve:
-            return
+        self.port = None
+        if serve:
+            self.serve(extra)
+
+    def serve(self, extra=()):
+        """Starts the server on the board, once; a test that must hold the
+        device first (as a far end stalling the line) starts it itself."""
         environment = dict(os.environ)
         if "ASAN_OPTIONS" in environment:  # a small quarantine, so that memory shows what is held
             environment["ASAN_OPTIONS"] += ":quarantine_size_mb=4:thread_local_quarantine_size_kb=64"
         self.server = subprocess.Popen(
-            [build + "/scpi/server/vortak-scpi", "--port", self.link or self.device,
+            [self.build + "/scpi/server/vortak-scpi", "--port", self.link or self.device,
              "--listen", "127.0.0.1:0", *extra],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=environment)
         banner = self.server.stdout.readline()
