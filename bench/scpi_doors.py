@@ -90,7 +90,7 @@ def crowd_cycles(bench, cycles, size):
         for c in clients:
             c.close()
         probe = bench.connect()  # the server has seen the crowd go once it answers
-        time.sleep(0.2)
+        time.sleep(1.0)  # past the server's quarter second before it gives memory back
         probe.query("*IDN?")
         probe.close()
         figures.append(bench.memory_kib())

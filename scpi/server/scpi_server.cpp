@@ -30,6 +30,7 @@ ScpiServer::ScpiServer(Instrument& instrument, BoardPort& board, Door& door, QTc
     });
     portWatch.start(portWatchMs);
     watchIdleness();
+    watchCrowds();
 }
 
 // The sockets go with this, after the clients: none may report its end to
@@ -82,7 +83,7 @@ void ScpiServer::forgetIfDone(ClientId id)
     if (!client || !client->gone || client->conversation.busy() || client->inQueue)
         return;
     client->socket->deleteLater();
-    clients.erase(id);
+    forget(id);
 }
 
 void ScpiServer::queueTurn(ClientId id)

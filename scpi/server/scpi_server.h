@@ -41,6 +41,8 @@ private:
     void turnAway(QTcpSocket* socket, const Refused& refused);
     void closeNow(ClientId id, const std::string& why);
     void watchIdleness();
+    void watchCrowds();
+    void forget(ClientId id);
     std::vector<Seat> seats() const;
     void readInput(ClientId id);
     void dropped(ClientId id);
@@ -65,6 +67,8 @@ private:
     Limits limits;
     QTimer portWatch;
     QTimer idleWatch;
+    QTimer trimLater;
+    std::size_t crowd = 0; // the most clients since memory was last given back
     std::map<ClientId, std::unique_ptr<Client>> clients;
     std::deque<ClientId> turns;
     ClientId nextId = 1;

@@ -48,7 +48,11 @@ SerialBoard::SerialBoard()
 }
 
 // The port closes on its thread, before the library it uses goes.
-SerialBoard::~SerialBoard() { thread.reset(); }
+SerialBoard::~SerialBoard()
+{
+    *ending = true;
+    thread.reset();
+}
 
 bool SerialBoard::open(const std::string& name)
 {
@@ -72,7 +76,10 @@ void SerialBoard::send(const FrameRequest& frame, std::function<void(FrameOutcom
 {
     const FrameOrder order{frame.kind == FrameKind::Store, frame.word, nextTicket++};
     waiting.emplace_back(order.ticket, std::move(done));
-    thread->post([order](PortWorker& worker) { worker.sendInTurn(order); });
+    thread->post([order, ending = ending](PortWorker& worker) {
+        if (!*ending)
+            worker.sendInTurn(order);
+    });
 }
 
 void SerialBoard::reopen(std::function<void(bool, const std::string&)> done)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <atomic>
 #include <deque>
 #include <memory>
 
@@ -38,6 +39,9 @@ private:
     std::unique_ptr<UserMessages>
         messages; // for the window's openings, which the server never asks
     std::unique_ptr<PortThread> thread;
+    // Set as the server ends: the frames still waiting for the port are let
+    // go, so that the port's thread ends with the frame on the wire.
+    std::shared_ptr<std::atomic<bool>> ending = std::make_shared<std::atomic<bool>>(false);
     std::string portName;
     std::string deviceName;
     PortStatus lastStatus;

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sys/socket.h>
 
+#include "scpi/server/free_memory.h"
 #include "scpi/server/scpi_server.h"
 #include "scpi/server/socket_tuning.h"
 
@@ -24,6 +25,9 @@ std::string peerText(const QTcpSocket& socket)
     return socket.peerAddress().toString().toStdString() + ":" + std::to_string(socket.peerPort());
 }
 
+// Long enough for a crowd to leave before what it held is given back.
+constexpr int trimAfterMs = 250;
+
 // Often enough that a connection goes within a quarter of its time-out.
 std::chrono::milliseconds idleCheckEvery(std::chrono::seconds timeout)
 {
@@ -42,6 +46,23 @@ void ScpiServer::watchIdleness()
             closeNow(id, "idle for " + std::to_string(limits.idleTimeout.count()) + " s");
     });
     idleWatch.start(idleCheckEvery(limits.idleTimeout));
+}
+
+void ScpiServer::watchCrowds()
+{
+    trimLater.setSingleShot(true);
+    trimLater.setInterval(trimAfterMs);
+    connect(&trimLater, &QTimer::timeout, this, [] { giveBackFreeMemory(); });
+}
+
+// Once half a crowd has gone, or all of it, what its buffers held goes back.
+void ScpiServer::forget(ClientId id)
+{
+    clients.erase(id);
+    if (clients.size() * 2 <= crowd) {
+        crowd = clients.size();
+        trimLater.start();
+    }
 }
 
 void ScpiServer::accept()
@@ -91,6 +112,7 @@ void ScpiServer::admit(QTcpSocket* socket, const std::string& peer)
     client->conversation.session.latch(instrument.questionableCondition(),
                                        instrument.operationCondition());
     clients.emplace(id, std::move(client));
+    crowd = std::max(crowd, clients.size());
     connect(socket, &QTcpSocket::readyRead, this, [this, id] {
         if (Client* client = find(id)) {
             acknowledgeAtOnce(client->socket->socketDescriptor());
@@ -116,7 +138,7 @@ void ScpiServer::closeNow(ClientId id, const std::string& why)
     client->socket->disconnect(this);
     client->socket->abort();
     client->socket->deleteLater();
-    clients.erase(id);
+    forget(id);
 }
 
 std::vector<Seat> ScpiServer::seats() const
