@@ -19,7 +19,7 @@ from scpi_bench import Bench  # noqa: E402
 
 ARGS = [a for a in sys.argv[1:] if not a.startswith("--")]
 BUILD = ARGS[0] if ARGS else "build/default"
-QUICK = "--quick" in sys.argv
+QUICK = "--quick" in sys.argv or bool(os.environ.get("VORTAK_BENCH_QUICK"))
 FRAME_MS = 8.0
 
 

@@ -4,7 +4,8 @@
     8 ms of pauses, and against one `vortak-cli set` per frequency;
   - FREQ? queries per second, one at a time and many to a message;
   - the server's memory idle and with 200 clients connected.
-    bench/scpi_speed.py [build dir, default build/default]"""
+    bench/scpi_speed.py [build dir, default build/default]
+With VORTAK_BENCH_QUICK set, a few of each: a check that it runs."""
 
 import os
 import statistics
@@ -16,8 +17,11 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tools", "lib")
 from scpi_bench import Bench  # noqa: E402
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build/default"
+QUICK = bool(os.environ.get("VORTAK_BENCH_QUICK"))
 FRAME_MS = 8.0
-SETTINGS = 200
+SETTINGS = 10 if QUICK else 200
+CLI_SETS = 3 if QUICK else 30
+QUERY_SECONDS = 0.2 if QUICK else 2.0
 
 
 def frequencies(count):
@@ -36,7 +40,7 @@ def round_trips(bench):
     return times
 
 
-def cli_sets(bench, count=30):
+def cli_sets(bench, count=CLI_SETS):
     times = []
     for khz in frequencies(count):
         start = time.perf_counter()
@@ -46,7 +50,7 @@ def cli_sets(bench, count=30):
     return times
 
 
-def queries_per_second(bench, per_message, seconds=2.0):
+def queries_per_second(bench, per_message, seconds=QUERY_SECONDS):
     client = bench.connect()
     client.query("FREQ 10 MHZ;*OPC?")
     message = ";".join(["FREQ?"] * per_message)

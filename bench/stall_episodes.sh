@@ -9,6 +9,8 @@
 # held the window on a stalled line. A benchmark, not a test: it takes a few
 # minutes.
 #   bench/stall_episodes.sh [build dir, default build/default] [frames per reading]
+# With VORTAK_BENCH_QUICK set, 20 frames per reading by default: a check that
+# it runs.
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
@@ -17,4 +19,4 @@ VORTAK_RECORD_FOLDER=$(mktemp -d "${TMPDIR:-/tmp}/vortak-records.XXXXXX")
 export VORTAK_RECORD_FOLDER
 trap 'rm -rf "$VORTAK_RECORD_FOLDER"' EXIT
 "$build/bench/stall_episodes" "$build/tools/simulator/vortak-sim" "$build/cli/vortak-cli" \
-    "${2:-5000}"
+    "${2:-$([ -n "${VORTAK_BENCH_QUICK:-}" ] && echo 20 || echo 5000)}"

@@ -8,10 +8,11 @@
 # the machine's load. COM1 is the board simulator.
 #   bench/startup.sh [build dir] [pairs]     (defaults: build/default 15)
 # With VORTAK_BENCH_CPUS (a taskset list, e.g. 2,3) both programs run on those
-# processors only.
+# processors only. With VORTAK_BENCH_QUICK set, 2 pairs by default: a check
+# that it runs.
 set -eu
 build=$(cd "${1:-build/default}" && pwd)
-pairs=${2:-15}
+pairs=${2:-$([ -n "${VORTAK_BENCH_QUICK:-}" ] && echo 2 || echo 15)}
 if [ -z "${VORTAK_IN_DISPLAY:-}" ]; then
     VORTAK_IN_DISPLAY=1 exec xvfb-run --auto-servernum --server-args="-screen 0 800x600x24" \
         "$0" "$build" "$pairs"

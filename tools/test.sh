@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing, then builds and runs every test three times: as
-# released (warnings as errors), the same build again in a German locale
+# released (warnings as errors; then every benchmark briefly, bench/quick.sh,
+# no timing judged), the same build again in a German locale
 # (where printf would write a decimal comma), and under the address and
 # undefined-behaviour sanitizers. Then runs each fuzz target for a bounded
 # time (VORTAK_FUZZ_SECONDS, default 30), checks the desktop files and the
@@ -88,6 +89,7 @@ stage() {
 
 stage "packages (tools/install-deps.sh)" - tools/install-deps.sh
 stage "release build and tests" "tools/suite-as-user.sh root" release_tests
+stage "benchmarks, briefly (bench/quick.sh)" - bench/quick.sh
 stage "tests in a German locale" - german_locale_tests
 stage "sanitizer build and tests" - cmake --workflow --preset asan
 stage "fuzzing" - tools/fuzz.sh "${VORTAK_FUZZ_SECONDS:-30}"

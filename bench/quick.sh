@@ -1,0 +1,23 @@
+#!/bin/sh
+# Runs every benchmark script of bench/ briefly (VORTAK_BENCH_QUICK), so that
+# one that no longer runs, or whose reference no longer holds, fails at once.
+# No timing is judged. CI's benchmark stage.
+#   bench/quick.sh [build dir, default build/default]
+set -eu
+cd "$(dirname "$0")/.."
+build=${1:-build/default}
+VORTAK_BENCH_QUICK=1
+export VORTAK_BENCH_QUICK
+failed=""
+for script in bench/*.sh bench/*.py; do
+    [ "$script" != bench/quick.sh ] || continue
+    echo "== bench/quick.sh: $script"
+    started=$(date +%s)
+    "$script" "$build" || failed="$failed $script"
+    echo "== bench/quick.sh: $script took $(($(date +%s) - started)) s"
+done
+if [ -n "$failed" ]; then
+    echo "bench/quick.sh: FAILED:$failed" >&2
+    exit 1
+fi
+echo "bench/quick.sh: every benchmark ran"
