@@ -29,8 +29,10 @@ struct MultiplierRange {
     long long last;
 };
 
-MultiplierRange allowedMultipliers(long long referenceHz, int RDW)
+MultiplierRange allowedMultipliers(long long referenceHz, int RDW, bool vcoInRange = true)
 {
+    if (!vcoInRange)
+        return {lowestVDW + 8, highestVDW + 8};
     const long long twiceReference = 2 * referenceHz;
     const long long lowest = (lowestVcoHz * (RDW + 2) + twiceReference - 1) / twiceReference;
     const long long highest = highestVcoHz * (RDW + 2) / twiceReference;
@@ -97,22 +99,23 @@ ReachableRange reachableRange(long long referenceHz)
             highest.numerator / highest.denominator};
 }
 
+namespace {
+
 // For one divider and RDW, CLK2 rises with VDW, so the nearest allowed VDW is
 // the one just below the request or the one just above, each moved into the
 // allowed range: two candidates instead of 508.
-std::optional<DividerWords> planPrecisely(long long requestHz, long long referenceHz)
+// With the VCO free, only the one divider code given is tried.
+std::optional<DividerWords> nearestSetting(long long requestHz, long long referenceHz,
+                                           bool vcoInRange, int onlyCode = -1)
 {
-    if (referenceHz < lowestReferenceHz || referenceHz > highestReferenceHz)
-        return std::nullopt;
-    const ReachableRange reachable = reachableRange(referenceHz);
-    if (requestHz < reachable.lowestHz || requestHz > reachable.highestHz)
-        return std::nullopt;
     std::optional<DividerWords> best;
     for (int RDW = lowestRDW; RDW <= highestRDW; ++RDW) {
-        const MultiplierRange allowed = allowedMultipliers(referenceHz, RDW);
+        const MultiplierRange allowed = allowedMultipliers(referenceHz, RDW, vcoInRange);
         if (!comparesFastEnough(referenceHz, RDW) || allowed.first > allowed.last)
             continue;
         for (int code = 0; code < dividerCodes; ++code) {
+            if (onlyCode >= 0 && code != onlyCode)
+                continue;
             const long long below = requestHz * (RDW + 2) * outputDivideFor(code) / referenceHz;
             for (const long long multiplier : {below, below + 1}) {
                 const auto VDW =
@@ -124,6 +127,38 @@ std::optional<DividerWords> planPrecisely(long long requestHz, long long referen
         }
     }
     return best;
+}
+
+bool isReference(long long referenceHz)
+{
+    return referenceHz >= lowestReferenceHz && referenceHz <= highestReferenceHz;
+}
+
+} // namespace
+
+std::optional<DividerWords> planPrecisely(long long requestHz, long long referenceHz)
+{
+    if (!isReference(referenceHz))
+        return std::nullopt;
+    const ReachableRange reachable = reachableRange(referenceHz);
+    if (requestHz < reachable.lowestHz || requestHz > reachable.highestHz)
+        return std::nullopt;
+    return nearestSetting(requestHz, referenceHz, true);
+}
+
+std::optional<DividerWords> planBeyondVcoRange(long long requestHz, long long referenceHz)
+{
+    constexpr int divideBy10 = 0;
+    constexpr int divideBy2 = 1;
+    if (!isReference(referenceHz) || requestHz <= 0)
+        return std::nullopt;
+    const ReachableRange reachable = reachableRange(referenceHz);
+    if (requestHz >= reachable.lowestHz && requestHz <= reachable.highestHz)
+        return nearestSetting(requestHz, referenceHz, true);
+    // The VCO is 2 x divide x CLK2: the highest divide keeps it nearest 55 MHz
+    // below the range, the lowest nearest 400 MHz above it.
+    return nearestSetting(requestHz, referenceHz, false,
+                          requestHz < reachable.lowestHz ? divideBy10 : divideBy2);
 }
 
 } // namespace vortak

@@ -48,6 +48,13 @@ ReachableRange reachableRange(long long referenceHz);
 // request outside the reachable range or a reference outside 5 to 27 MHz.
 std::optional<DividerWords> planPrecisely(long long requestHz, long long referenceHz);
 
+// Any request, as the window's own ends are planned: inside the reachable
+// range as planPrecisely plans it; outside, with the VCO let outside 55 to
+// 400 MHz but kept nearest it (the output divider by 10 below the range, by
+// 2 above), the nearest setting of RDW, VDW and comparison frequency as
+// allowed, picked by the same rule. Empty for a reference outside 5 to 27 MHz.
+std::optional<DividerWords> planBeyondVcoRange(long long requestHz, long long referenceHz);
+
 // Whether a is nearer the request than b, or as near and preferred by the
 // rule above: the order planPrecisely picks by.
 bool isBetterSetting(long long requestHz, long long referenceHz, const DividerWords& a,

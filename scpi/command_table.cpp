@@ -30,6 +30,17 @@ std::vector<Node> nodesOf(std::string_view header)
     return nodes;
 }
 
+// "SOUR" and "SOUR1" for "SOURce#"; "FREQ" for "FREQuency".
+bool isNodeWord(std::string_view word, std::string_view mnemonic)
+{
+    if (mnemonic.ends_with('#')) {
+        mnemonic.remove_suffix(1);
+        if (word.ends_with('1'))
+            word.remove_suffix(1);
+    }
+    return isFormOf(word, mnemonic);
+}
+
 // Matches the words against the nodes from the given ones on; on success
 // `matched` holds the long form of each node a word matched.
 bool matches(const std::vector<Node>& nodes, std::size_t node,
@@ -38,8 +49,9 @@ bool matches(const std::vector<Node>& nodes, std::size_t node,
 {
     if (node == nodes.size())
         return word == words.size();
-    if (word < words.size() && isFormOf(words[word], nodes[node].mnemonic)) {
-        matched.emplace_back(nodes[node].mnemonic);
+    if (word < words.size() && isNodeWord(words[word], nodes[node].mnemonic)) {
+        const std::string_view mnemonic = nodes[node].mnemonic;
+        matched.emplace_back(mnemonic.substr(0, mnemonic.find('#')));
         if (matches(nodes, node + 1, words, word + 1, matched))
             return true;
         matched.pop_back();
@@ -67,32 +79,42 @@ const std::vector<CommandForm>& commandForms()
         {"*IDN", Command::Identify, false, true},
         {"*RST", Command::Reset, true, false},
         {"*CLS", Command::ClearStatus, true, false},
-        {"*OPC", Command::OperationComplete, false, true},
+        {"*OPC", Command::OperationComplete, true, true},
         {"*WAI", Command::Wait, true, false},
         {"*ESR", Command::EventStatus, false, true},
         {"*ESE", Command::EventStatusEnable, true, true},
         {"*STB", Command::StatusByte, false, true},
         {"*SAV", Command::Save, true, false},
+        {"*RCL", Command::Recall, true, false},
+        {"*SRE", Command::ServiceRequestEnable, true, true},
+        {"*TST", Command::SelfTest, false, true},
         {"SYSTem:ERRor[:NEXT]", Command::SystemError, false, true},
+        {"SYSTem:ERRor:COUNt", Command::SystemErrorCount, false, true},
+        {"SYSTem:ERRor:ALL", Command::SystemErrorAll, false, true},
         {"SYSTem:VERSion", Command::SystemVersion, false, true},
         {"SYSTem:COMMunicate:SERial:PORT", Command::SerialPort, false, true},
         {"SYSTem:COMMunicate:SERial:REOPen", Command::SerialReopen, true, false},
-        {"[SOURce:]FREQuency[:CW]", Command::Frequency, true, true},
-        {"[SOURce:]FREQuency:STARt", Command::FrequencyStart, true, true},
-        {"[SOURce:]FREQuency:STOP", Command::FrequencyStop, true, true},
-        {"[SOURce:]FREQuency:STEP", Command::FrequencyStep, true, true},
-        {"[SOURce:]FREQuency:MODE", Command::FrequencyMode, true, true},
-        {"[SOURce:]FREQuency:RESolution", Command::FrequencyResolution, true, true},
-        {"[SOURce:]ROSCillator:EXTernal:FREQuency", Command::ReferenceFrequency, true, true},
-        {"[SOURce:]SWEep:DWELl", Command::SweepDwell, true, true},
+        {"[SOURce#:]FREQuency[:CW]", Command::Frequency, true, true},
+        {"[SOURce#:]FREQuency:STARt", Command::FrequencyStart, true, true},
+        {"[SOURce#:]FREQuency:STOP", Command::FrequencyStop, true, true},
+        {"[SOURce#:]FREQuency:STEP", Command::FrequencyStep, true, true},
+        {"[SOURce#:]FREQuency:MODE", Command::FrequencyMode, true, true},
+        {"[SOURce#:]FREQuency:RESolution", Command::FrequencyResolution, true, true},
+        {"[SOURce#:]FREQuency:OUTPut", Command::FrequencyOutput, false, true},
+        {"[SOURce#:]ROSCillator:EXTernal:FREQuency", Command::ReferenceFrequency, true, true},
+        {"[SOURce#:]SWEep:DWELl", Command::SweepDwell, true, true},
         {"INITiate[:IMMediate]", Command::Initiate, true, false},
         {"ABORt", Command::Abort, true, false},
         {"STATus:QUEStionable[:EVENt]", Command::QuestionableEvent, false, true},
         {"STATus:QUEStionable:CONDition", Command::QuestionableCondition, false, true},
         {"STATus:QUEStionable:ENABle", Command::QuestionableEnable, true, true},
+        {"STATus:QUEStionable:PTRansition", Command::QuestionablePositive, true, true},
+        {"STATus:QUEStionable:NTRansition", Command::QuestionableNegative, true, true},
         {"STATus:OPERation[:EVENt]", Command::OperationEvent, false, true},
         {"STATus:OPERation:CONDition", Command::OperationCondition, false, true},
         {"STATus:OPERation:ENABle", Command::OperationEnable, true, true},
+        {"STATus:OPERation:PTRansition", Command::OperationPositive, true, true},
+        {"STATus:OPERation:NTRansition", Command::OperationNegative, true, true},
         {"STATus:PRESet", Command::StatusPreset, true, false},
     };
     return forms;

@@ -21,7 +21,12 @@ enum class Command {
     EventStatusEnable,
     StatusByte,
     Save,
+    Recall,
+    ServiceRequestEnable,
+    SelfTest,
     SystemError,
+    SystemErrorCount,
+    SystemErrorAll,
     SystemVersion,
     SerialPort,
     SerialReopen,
@@ -31,6 +36,7 @@ enum class Command {
     FrequencyStep,
     FrequencyMode,
     FrequencyResolution,
+    FrequencyOutput,
     ReferenceFrequency,
     SweepDwell,
     Initiate,
@@ -38,14 +44,19 @@ enum class Command {
     QuestionableEvent,
     QuestionableCondition,
     QuestionableEnable,
+    QuestionablePositive,
+    QuestionableNegative,
     OperationEvent,
     OperationCondition,
     OperationEnable,
+    OperationPositive,
+    OperationNegative,
     StatusPreset,
 };
 
 struct CommandForm {
-    const char* header; // "[SOURce:]FREQuency[:CW]"; optional nodes in brackets
+    const char* header; // "[SOURce#:]FREQuency[:CW]"; optional nodes in brackets, "#" where
+                        // the suffix 1 may follow (the one output: SOUR1)
     Command command;
     bool settable;  // takes the form without "?"
     bool queryable; // takes the form with "?"

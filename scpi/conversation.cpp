@@ -58,9 +58,9 @@ UnitNeed Conversation::runUnit(Instrument& instrument)
         answer(*reply.response);
     else if (parsed.unit.query && failed)
         answer(errorResponse(*failed)); // a query is never left without its line
-    if (reply.frame || reply.reopen) {
+    if (reply.frame || reply.reopen || reply.check) {
         awaitingBoard = true;
-        return {reply.frame, reply.reopen};
+        return {reply.frame, reply.reopen, reply.check};
     }
     finishUnit();
     return {};
@@ -77,6 +77,13 @@ void Conversation::frameDone(Instrument& instrument, const FrameRequest& frame,
 void Conversation::reopened(Instrument& instrument, bool open, const std::string& problem)
 {
     instrument.reopened(session, open, problem);
+    awaitingBoard = false;
+    finishUnit();
+}
+
+void Conversation::checked(Instrument& instrument, bool present)
+{
+    answer(instrument.checked(present));
     awaitingBoard = false;
     finishUnit();
 }

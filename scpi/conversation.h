@@ -25,6 +25,7 @@ namespace vortak::scpi {
 struct UnitNeed {
     std::optional<FrameRequest> frame; // send it, then frameDone
     bool reopen = false;               // open the port again if none is open, then reopened
+    bool check = false;                // look whether the port is there, then checked
 };
 
 class Conversation {
@@ -53,6 +54,7 @@ public:
     // How what the unit asked for went.
     void frameDone(Instrument& instrument, const FrameRequest& frame, FrameOutcome outcome);
     void reopened(Instrument& instrument, bool open, const std::string& problem);
+    void checked(Instrument& instrument, bool present);
     // No sweep runs any more.
     void sweepEnded();
 

@@ -1,5 +1,6 @@
 #include "scpi/frequency_setting.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "plan/frequency_entry.h"
@@ -26,21 +27,24 @@ FrequencyLimits frequencyLimits(bool precise, long long referenceHz)
     if (!precise)
         return {gridLowestHz, gridHighestHz};
     const ReachableRange range = reachableRange(referenceHz);
-    return {range.lowestHz, range.highestHz};
+    return {std::min(range.lowestHz, gridLowestHz), std::max(range.highestHz, gridHighestHz)};
 }
 
-std::optional<ProgrammingWord> wordFor(bool precise, long long hertz, long long referenceHz)
+std::optional<Setting> settingFor(bool precise, long long hertz, long long referenceHz)
 {
     const FrequencyLimits limits = frequencyLimits(precise, referenceHz);
     if (hertz < limits.lowestHz || hertz > limits.highestHz)
         return std::nullopt;
-    if (precise) {
-        const auto words = planPrecisely(hertz, referenceHz);
-        return words ? std::optional(makeWord(*words)) : std::nullopt;
+    if (!precise) {
+        const int kHz = frequencyAtPosition(sliderPositionFor(static_cast<double>(hertz) / 1000));
+        hertz = 1000LL * kHz;
+        if (referenceHz == defaultReferenceHz) {
+            const auto plan = planFrequency(kHz);
+            return plan ? std::optional(Setting{makeWord(*plan), hertz}) : std::nullopt;
+        }
     }
-    const int kHz = frequencyAtPosition(sliderPositionFor(static_cast<double>(hertz) / 1000));
-    const auto plan = planFrequency(kHz);
-    return plan ? std::optional(makeWord(*plan)) : std::nullopt;
+    const auto words = planBeyondVcoRange(hertz, referenceHz);
+    return words ? std::optional(Setting{makeWord(*words), hertz}) : std::nullopt;
 }
 
 Ratio chipHz(const ProgrammingWord& word, long long referenceHz)
@@ -53,13 +57,6 @@ bool vcoInsideRange(const ProgrammingWord& word, long long referenceHz)
     const Ratio vco = vcoHz(word, referenceHz);
     return vco.numerator >= lowestVcoHz * vco.denominator &&
            vco.numerator <= highestVcoHz * vco.denominator;
-}
-
-std::string vcoText(const ProgrammingWord& word, long long referenceHz)
-{
-    const Ratio vco = vcoHz(word, referenceHz);
-    const Ratio kHz{vco.numerator, vco.denominator * 1000};
-    return hertzText(kHz) + " kHz";
 }
 
 std::string hertzText(const Ratio& hertz)

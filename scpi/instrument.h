@@ -20,6 +20,7 @@ struct FrameRequest {
     FrameKind kind;
     ProgrammingWord word;
     bool sweepStep = false; // a step of the running sweep
+    long long hertz = 0;    // the frequency the word sets
 };
 
 enum class FrameOutcome {
@@ -34,12 +35,12 @@ struct Reply {
     std::optional<FrameRequest> frame;   // to send, then frameDone
     bool waitForSweep = false;           // hold the client until no sweep runs
     bool reopen = false;                 // open the port again if none is open, then reopened
+    bool check = false;                  // look at the port, then checked
 };
 
-// The settings *RST gives.
+// The settings *RST gives. The crystal is not one of them: it is the board's.
 struct Settings {
-    bool precise = true;
-    long long referenceHz = 20'000'000;
+    bool precise = false;
     long long startHz = 10'000'000;
     long long stopHz = 20'000'000;
     long long stepHz = 1'000'000;
@@ -49,7 +50,8 @@ struct Settings {
 
 class Instrument {
 public:
-    // `identity` is the *IDN? answer; `port` the device in use.
+    // `identity` is the *IDN? answer; `port` the device in use; the board's
+    // crystal as the server was started for it.
     Instrument(std::string identity, std::string port, long long referenceHz);
 
     Reply execute(Session& session, const ProgramUnit& unit);
@@ -58,6 +60,8 @@ public:
     void frameDone(Session& session, const FrameRequest& frame, FrameOutcome outcome);
     // How the reopening a reply asked for went; the problem says why it failed.
     void reopened(Session& session, bool open, const std::string& problem);
+    // What looking at the port found (*TST?): its answer.
+    std::string checked(bool present);
     // The port was found gone (or back) between frames.
     void boardPresent(bool present) { lost = !present; }
 
@@ -84,14 +88,21 @@ private:
 
     Reply setFrequency(Session& session, const std::string& text);
     Reply queryFrequency(Session& session, const ProgramUnit& unit) const;
+    Reply queryOutput() const;
     Reply initiate(Session& session);
     Reply save(Session& session, const std::string& text);
+    Reply recall(Session& session, const std::string& text);
+    bool slotZero(Session& session, const std::string& text, const char* command) const;
 
     std::string identity;
     std::string port;
+    long long startReferenceHz; // --ref
+    long long referenceHz;      // the board's crystal, for every client
     Settings defaults;
     Settings settings;
     std::optional<ProgrammingWord> chipWord; // the last word the board took whole
+    long long chipWordHz = 0;                // the frequency it was set for
+    std::optional<FrameRequest> stored;      // the last word this server stored whole
     std::optional<Sweep> sweep;
     bool lost = false;
     bool stalled = false;

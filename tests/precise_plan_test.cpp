@@ -14,18 +14,24 @@ constexpr int divideOfCode[8] = {10, 2, 8, 4, 5, 7, 3, 6};
 
 // Every divider code, RDW 1..127 and VDW 4..511 the datasheet allows, the
 // nearest CLK2 kept; of equal errors the lowest RDW, then the highest VCO,
-// then the lowest code. Errors compared as exact fractions.
-std::optional<DividerWords> bruteForce(long long requestHz, long long referenceHz)
+// then the lowest code. Errors compared as exact fractions. Given a code,
+// only that one is tried and the VCO's 55 to 400 MHz are not asked.
+std::optional<DividerWords> bruteForce(long long requestHz, long long referenceHz,
+                                       int onlyCode = -1)
 {
+    const bool vcoFree = onlyCode >= 0;
     std::optional<DividerWords> best;
     long long bestNumerator = 0;
     long long bestDenominator = 1;
     for (int code = 0; code < 8; ++code) {
+        if (vcoFree && code != onlyCode)
+            continue;
         for (int RDW = 1; RDW <= 127; ++RDW) {
             for (int VDW = 4; VDW <= 511; ++VDW) {
                 const long long vcoTimes = 2 * referenceHz * (VDW + 8); // VCO x (RDW + 2)
-                if (vcoTimes < 55'000'000LL * (RDW + 2) || vcoTimes > 400'000'000LL * (RDW + 2) ||
-                    referenceHz < 200'000LL * (RDW + 2))
+                const bool vcoOutside =
+                    vcoTimes < 55'000'000LL * (RDW + 2) || vcoTimes > 400'000'000LL * (RDW + 2);
+                if ((vcoOutside && !vcoFree) || referenceHz < 200'000LL * (RDW + 2))
                     continue;
                 const long long denominator = static_cast<long long>(RDW + 2) * divideOfCode[code];
                 const long long numerator =
@@ -141,6 +147,30 @@ TEST(PreciseSearch, ChoosesTheNearestThenTheLowestRdwThenTheHighestVco)
         EXPECT_EQ(clk2.numerator, choice.clk2Hz.numerator);
         EXPECT_EQ(clk2.denominator, choice.clk2Hz.denominator);
     }
+}
+
+// The window's ends and beyond the allowed settings: 2000 and 120000 kHz
+// from every crystal, and the Hz just outside the reachable range.
+TEST(PreciseSearch, BeyondTheVcoRangeAgreesWithBruteForceWithTheVcoFree)
+{
+    for (const long long referenceHz :
+         {lowestReferenceHz, 14'318'180LL, defaultReferenceHz, highestReferenceHz}) {
+        const ReachableRange reachable = reachableRange(referenceHz);
+        for (const long long requestHz : {2'000'000LL, 2'500'000LL, reachable.lowestHz - 1,
+                                          reachable.highestHz + 1, 110'000'000LL, 120'000'000LL}) {
+            SCOPED_TRACE(std::to_string(requestHz) + " Hz from " + std::to_string(referenceHz));
+            const int code = requestHz < reachable.lowestHz ? 0 : 1; // divide by 10 or 2
+            EXPECT_EQ(planBeyondVcoRange(requestHz, referenceHz),
+                      requestHz <= reachable.highestHz && requestHz >= reachable.lowestHz
+                          ? bruteForce(requestHz, referenceHz)
+                          : bruteForce(requestHz, referenceHz, code));
+        }
+    }
+    // The window's top: the VCO at 480 MHz, as the window has it.
+    EXPECT_EQ(planBeyondVcoRange(120'000'000, defaultReferenceHz), (DividerWords{1, 1, 28}));
+    EXPECT_EQ(planBeyondVcoRange(50'000'000, defaultReferenceHz),
+              planPrecisely(50'000'000, defaultReferenceHz));
+    EXPECT_FALSE(planBeyondVcoRange(10'000'000, highestReferenceHz + 1));
 }
 
 TEST(PreciseSearch, RefusesWhatNoAllowedSettingReaches)

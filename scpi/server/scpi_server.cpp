@@ -127,6 +127,8 @@ void ScpiServer::runUnit(ClientId id)
     Client& client = *find(id);
     const bool wasSweeping = instrument.sweeping();
     const UnitNeed need = client.conversation.runUnit(instrument);
+    if (need.check) // what the port's thread last found, asked again meanwhile
+        client.conversation.checked(instrument, board.present());
     if (!wasSweeping && instrument.sweeping()) {
         sweepOwner = id;
         ++sweepGeneration;

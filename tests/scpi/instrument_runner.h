@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,8 @@ inline void runReady(Instrument& instrument, Conversation& conversation, Ran& ra
         }
         if (need.reopen)
             conversation.reopened(instrument, true, {});
+        if (need.check)
+            conversation.checked(instrument, true);
     }
 }
 
@@ -78,6 +82,34 @@ inline std::vector<int> drainErrors(Session& session)
     while (!session.errors.empty())
         codes.push_back(session.errors.next().code);
     return codes;
+}
+
+inline Instrument freshInstrument()
+{
+    return Instrument("Vortak,vortak-scpi,/dev/ttyUSB0,0", "/dev/ttyUSB0", 20'000'000);
+}
+
+// A row of the tables: bytes a fresh client sends (several messages joined by
+// "\n"), what it is answered, the errors left in its queue and the frames sent.
+struct Case {
+    const char* name;
+    std::string message;
+    const char* answers;
+    std::vector<int> errors;
+    std::vector<std::string> frames;
+};
+
+inline void PrintTo(const Case& row, std::ostream* out) { *out << row.name; }
+
+inline void checkCase(const Case& row)
+{
+    Instrument instrument = freshInstrument();
+    Conversation client(testLongestMessage);
+    const Ran ran = runMessage(instrument, client, row.message);
+    EXPECT_EQ(ran.answers, row.answers);
+    EXPECT_EQ(drainErrors(client.session), row.errors);
+    EXPECT_EQ(ran.frames, row.frames);
+    EXPECT_EQ(ran.lineEnded, !ran.answers.empty()); // one line, and none when nothing asks
 }
 
 } // namespace vortak::scpi

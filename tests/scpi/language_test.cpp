@@ -8,39 +8,14 @@
 namespace vortak::scpi {
 namespace {
 
-Instrument freshInstrument()
-{
-    return Instrument("Vortak,vortak-scpi,/dev/ttyUSB0,0", "/dev/ttyUSB0", 20'000'000);
-}
-
-struct Case {
-    const char* name;
-    std::string message;
-    const char* answers;
-    std::vector<int> errors;
-    std::vector<std::string> frames;
-};
-
-void PrintTo(const Case& row, std::ostream* out) { *out << row.name; }
-
 class Messages : public testing::TestWithParam<Case> {};
 
-TEST_P(Messages, GiveTheirAnswersErrorsAndFrames)
-{
-    const Case& row = GetParam();
-    Instrument instrument = freshInstrument();
-    Conversation client(testLongestMessage);
-    Session& session = client.session;
-    const Ran ran = runMessage(instrument, client, row.message);
-    EXPECT_EQ(ran.answers, row.answers);
-    EXPECT_EQ(drainErrors(session), row.errors);
-    EXPECT_EQ(ran.frames, row.frames);
-    EXPECT_EQ(ran.lineEnded, !ran.answers.empty()); // one line, and none when nothing asks
-}
+TEST_P(Messages, GiveTheirAnswersErrorsAndFrames) { checkCase(GetParam()); }
 
-// 8000 kHz: the precise plan takes the lowest RDW, the window's grid its own pair.
-const std::vector<std::string> a8000 = {"A 56 2 1"};
-const std::vector<std::string> grid8000 = {"A 56 6 3"};
+// 8000 kHz: the window's grid (the default) gives the window's word, the
+// precise plan takes the lowest RDW.
+const std::vector<std::string> a8000 = {"A 56 6 3"};
+const std::vector<std::string> precise8000 = {"A 56 2 1"};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Messages,
@@ -53,9 +28,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nr2_with_suffix_without_blank", "FREQ 8.000MHZ", "", {}, a8000},
         Case{"nr3", "FREQ 8.0E+06", "", {}, a8000},
         Case{"nr3_in_mhz", "FREQ 0.8e1 MHz", "", {}, a8000},
-        Case{"query_gives_what_the_chip_makes", "FREQ 8MHZ;FREQ?", "8000000.000", {}, a8000},
+        Case{"query_gives_the_frequency_set", "FREQ 8MHZ;FREQ?", "8000000", {}, a8000},
         Case{"query_before_any_frame_is_not_a_number", "FREQ?", "9.91E+37", {}, {}},
-        Case{"queries_answered_in_order", "*OPC?;FREQ:MODE?;FREQ:RES?", "1;CW;PREC", {}, {}},
+        Case{"queries_answered_in_order", "*OPC?;FREQ:MODE?;FREQ:RES?", "1;CW;GRID", {}, {}},
         Case{"relative_header_below_the_path",
              "FREQ:STAR 3MHZ;STOP 4MHZ;:FREQ:STOP?",
              "4000000",
@@ -76,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"event_status_enable_keeps_every_bit", "*ESE 255;*ESE?", "255", {}, {}},
         Case{"nineteen_digits_are_out_of_range", "FREQ 9999999999999999999", "", {-222}, {}},
         Case{"trailing_semicolon", "*OPC?;", "1", {}, {}},
-        Case{"grid_plan_by_command",
-             "FREQ:RES GRID;:FREQ 8010 KHZ;FREQ?",
-             "8000000.000",
+        Case{"precise_plan_by_command",
+             "FREQ:RES PREC;:FREQ 8000 KHZ;FREQ?",
+             "8000000",
              {},
-             grid8000},
+             precise8000},
         Case{"undefined_header_drops_the_rest_and_answers_the_query",
              "FREQX 1;*OPC?",
              "-113,\"Undefined header;FREQX\"",
@@ -100,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
              "FREQ 12 MHz;BOGUS;FREQ 13 MHz",
              "",
              {-113},
-             {"A 56 5 1"}},
+             {"A 56 8 2"}},
         Case{"execution_error_does_not_drop_the_rest", "FREQ 1 HZ;*OPC?", "1", {-222}, {}},
         Case{"set_of_a_query_only_header", "*IDN", "", {-113}, {}},
         Case{"query_of_a_set_only_header", "*RST?", "-113,\"Undefined header;*RST?\"", {-113}, {}},
@@ -139,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
              "FREQ 8MHZ;*SAV 0",
              "",
              {},
-             {"A 56 2 1", "B 56 2 1"}},
+             {"A 56 6 3", "B 56 6 3"}},
         Case{"init_in_cw_mode", "INIT", "", {-221}, {}},
         Case{"vco_below_55_mhz_is_a_warning_and_the_frame_goes",
-             "FREQ:RES GRID;:FREQ 2MHZ",
-             "",
-             {100},
+             "FREQ:RES GRID;:FREQ 2MHZ;STAT:QUES:COND?",
+             "32",
+             {},
              {"A 56 5 16"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -191,7 +166,7 @@ TEST(Status, VcoOutsideItsRangeShowsInQuestionable)
     runMessage(instrument, client, "FREQ:RES GRID;:FREQ 2MHZ");
     session.latch(instrument.questionableCondition(), instrument.operationCondition());
     EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?;*STB?;STAT:QUES?;STAT:QUES?").answers,
-              "32;12;32;0");
+              "32;8;32;0");
 }
 
 TEST(Status, ALostBoardShowsAndStaysUntilReopened)
@@ -217,6 +192,17 @@ TEST(Status, AStalledLineIsSaidAndClearsWithTheNextWholeFrame)
     EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?;*ESR?").answers, "0;8");
 }
 
+TEST(Status, AStalledLineClearsWithAReopening)
+{
+    Instrument instrument = freshInstrument();
+    Conversation client(testLongestMessage);
+    runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::Stalled);
+    EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?").answers, "1024");
+    EXPECT_EQ(runMessage(instrument, client, "SYST:COMM:SER:REOP;STAT:QUES:COND?").answers, "0");
+    runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::Stalled);
+    EXPECT_EQ(runMessage(instrument, client, "*RST;STAT:QUES:COND?").answers, "0");
+}
+
 TEST(Sweep, StepsFromStartToStopThenEnds)
 {
     Instrument instrument = freshInstrument();
@@ -232,8 +218,8 @@ TEST(Sweep, StepsFromStartToStopThenEnds)
         instrument.frameDone(session, step, FrameOutcome::Whole);
     }
     EXPECT_EQ(frames.size(), 3u); // 8000, 8020 and 8040 kHz: 8060 would pass STOP
-    EXPECT_EQ(frames.front(), "A 56 2 1");
-    EXPECT_EQ(runMessage(instrument, client, "SWE:DWEL?;FREQ?").answers, "0.005;8040000.000");
+    EXPECT_EQ(frames.front(), "A 56 6 3");
+    EXPECT_EQ(runMessage(instrument, client, "SWE:DWEL?;FREQ?").answers, "0.005;8040000");
 }
 
 TEST(Sweep, RunsDownwardsWhenStopIsBelowStart)
@@ -246,7 +232,7 @@ TEST(Sweep, RunsDownwardsWhenStopIsBelowStart)
     for (; instrument.sweeping() && steps < 10; ++steps)
         instrument.frameDone(session, instrument.sweepStep(), FrameOutcome::Whole);
     EXPECT_EQ(steps, 3); // 8100, 8050 and 8000 kHz
-    EXPECT_EQ(runMessage(instrument, client, "FREQ?").answers, "8000000.000");
+    EXPECT_EQ(runMessage(instrument, client, "FREQ?").answers, "8000000");
 }
 
 TEST(Sweep, SettingsCannotChangeWhileItRunsAndAbortEndsIt)

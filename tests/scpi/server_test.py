@@ -33,7 +33,7 @@ def expect(actual, wanted, what):
 
 def lab_script(strict):
     import pyvisa
-    frequencies = [3.1 + 5.0 * i for i in range(20)]  # MHz, 3.1 to 98.1
+    frequencies = [2.0] + [3.1 + 5.0 * i for i in range(18)] + [120.0]  # MHz, the whole range
     readback = []
     with Bench(BUILD, strict) as bench:
         rm = pyvisa.ResourceManager("@py")
@@ -43,12 +43,13 @@ def lab_script(strict):
         inst.write("*CLS")
         for f in frequencies:
             inst.write("FREQ %.1f MHz" % f)
-            readback.append(inst.query("FREQ?"))
+            readback.append(inst.query("FREQ:OUTP?"))
         for f, back in zip(frequencies, readback):
             if abs(float(back) - f * 1e6) > f * 1e6 * 1e-3:
                 raise AssertionError("FREQ? %s is far from %.1f MHz" % (back, f))
         inst.write("FREQ %.1f MHz" % frequencies[7])
-        stored = inst.query("FREQ?")
+        expect(inst.query("FREQ?"), "%d" % round(frequencies[7] * 1e6), "the frequency set")
+        stored = inst.query("FREQ:OUTP?")
         inst.write("*SAV 0")
         expect(inst.query("*OPC?"), "1", "*OPC? after *SAV 0")
         expect(inst.query("SYST:ERR?"), '0,"No error"', "the error queue")
@@ -80,15 +81,15 @@ def plain_socket_identity_set_query_and_errors():
         c = bench.connect()
         expect(c.query("*IDN?"), "Vortak,vortak-scpi,%s,%s" % (bench.device, VERSION), "*IDN?")
         expect(c.query("SYST:COMM:SER:PORT?"), '"%s"' % bench.device, "port")
-        expect(c.query(":SOUR:FREQ:CW 8 MHZ;*OPC?;FREQ?"), "1;8000000.000", "set and query")
+        expect(c.query(":SOUR:FREQ:CW 8 MHZ;*OPC?;FREQ?"), "1;8000000", "set and query")
         c.send("FREQ 1000 MHZ;FREQX")
         expect(c.query("SYST:ERR?;SYST:ERR?;SYST:ERR?"),
                '-222,"Data out of range";-113,"Undefined header;FREQX";0,"No error"', "errors")
         c.send(b"FREQ:RES GRID\r\n")
         expect(c.query("FREQ 2 MHZ;SYST:ERR?;STAT:QUES:COND?"),
-               '100,"VCO outside 55 to 400 MHz;VCO at 40000.000 kHz; the frame is sent";32',
+               '0,"No error";32',
                "VCO warning")
-        expect([b for _, b, _ in bench.wait_frames(2)], [(65, 56, 2, 1), (65, 56, 5, 16)],
+        expect([b for _, b, _ in bench.wait_frames(2)], [(65, 56, 6, 3), (65, 56, 5, 16)],
                "frames")
 
 
@@ -97,7 +98,7 @@ def sweep_and_store():
     with Bench(BUILD) as bench:
         c = bench.connect()
         c.send("FREQ:MODE SWE;STAR 10 MHZ;STOP 10.5 MHZ;STEP 100 KHZ;:SWE:DWEL 5 MS")
-        expect(c.query("INIT;*OPC?;STAT:OPER:COND?;FREQ?"), "1;0;10500000.000", "sweep")
+        expect(c.query("INIT;*OPC?;STAT:OPER:COND?;FREQ?"), "1;0;10500000", "sweep")
         expect(c.query("*SAV 0;*OPC?;SYST:ERR?"), '1;0,"No error"', "store")
         frames = bench.wait_frames(7)
         expect([clk2 for _, _, clk2 in frames[:6]],

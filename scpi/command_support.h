@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scpi/instrument.h"
+#include "scpi/numeric_parameter.h"
+
+// What the commands share: the replies they give and how they read their
+// parameters, each mistake reported to the client's session.
+namespace vortak::scpi {
+
+Reply answer(std::string text);
+Reply answer(long long number);
+Reply sendFrame(const FrameRequest& frame);
+// An event register's value, the register cleared.
+Reply readAndClear(int& event);
+
+// The unit's parameters number `wanted`; otherwise says so and is false.
+bool parameterCount(Session& session, const ProgramUnit& unit, std::size_t wanted);
+// The unit's one parameter; otherwise the error is reported.
+const std::string* onlyParameter(Session& session, const ProgramUnit& unit);
+
+// A register's new value, NR1 0 to 32767.
+std::optional<int> registerValue(Session& session, const std::string& text);
+
+struct Bounds {
+    long long lowest;
+    long long highest;
+    long long byDefault;
+};
+
+// A numeric parameter within the bounds, MINimum, MAXimum and DEFault
+// standing for them; otherwise the error is reported.
+std::optional<long long> valueWithin(Session& session, const std::string& text,
+                                     const std::vector<Suffix>& suffixes, int bareScale,
+                                     const Bounds& bounds);
+
+std::optional<int> choiceOf(Session& session, const std::string& text,
+                            const std::vector<std::string_view>& choices);
+
+} // namespace vortak::scpi
