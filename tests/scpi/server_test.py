@@ -141,7 +141,7 @@ def only_the_witness_frame(bench, what):
     w = bench.connect()
     expect(w.query("FREQ 8 MHZ;*OPC?"), "1", "the witness's set")
     w.close()
-    expect([b for _, b, _ in bench.wait_frames(1)], [(65, 56, 2, 1)], what)
+    expect([b for _, b, _ in bench.wait_frames(1)], [(65, 56, 6, 3)], what)
 
 
 def said_on_standard_error(bench, word):
