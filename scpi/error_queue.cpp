@@ -54,6 +54,8 @@ std::string_view errorMessage(int code)
         return "Too much data";
     case code::queueOverflow:
         return "Queue overflow";
+    case code::vcoOutsideRange:
+        return "VCO outside 55 to 400 MHz";
     case code::boardLost:
         return "Board lost";
     case code::lineStalled:

@@ -29,6 +29,7 @@ inline constexpr int settingsConflict = -221;
 inline constexpr int outOfRange = -222;
 inline constexpr int tooMuchData = -223;
 inline constexpr int queueOverflow = -350;
+inline constexpr int vcoOutsideRange = 100; // a warning: the frame was sent
 inline constexpr int boardLost = 200;
 inline constexpr int lineStalled = 201;
 inline constexpr int portNotOpen = 202;

@@ -91,6 +91,9 @@ Reply Instrument::setFrequency(Session& session, const std::string& text)
         session.report(code::outOfRange);
         return {};
     }
+    if (!vcoInsideRange(setting->word, referenceHz)) // as the window warns, and sends
+        session.report(code::vcoOutsideRange,
+                       "VCO at " + vcoText(setting->word, referenceHz) + "; the frame is sent");
     return sendFrame({FrameKind::Apply, setting->word, false, setting->hertz});
 }
 

@@ -59,6 +59,13 @@ bool vcoInsideRange(const ProgrammingWord& word, long long referenceHz)
            vco.numerator <= highestVcoHz * vco.denominator;
 }
 
+std::string vcoText(const ProgrammingWord& word, long long referenceHz)
+{
+    const Ratio vco = vcoHz(word, referenceHz);
+    const Ratio kHz{vco.numerator, vco.denominator * 1000};
+    return hertzText(kHz) + " kHz";
+}
+
 std::string hertzText(const Ratio& hertz)
 {
     const long long milli =

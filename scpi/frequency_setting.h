@@ -39,6 +39,8 @@ Ratio chipHz(const ProgrammingWord& word, long long referenceHz);
 // Whether the word runs the VCO within 55 to 400 MHz with the given crystal.
 bool vcoInsideRange(const ProgrammingWord& word, long long referenceHz);
 
+// "48000.000 kHz": the VCO the word gives.
+std::string vcoText(const ProgrammingWord& word, long long referenceHz);
 // "15020408.163": a ratio of Hz to the nearest mHz, the same in every locale.
 std::string hertzText(const Ratio& hertz);
 // "0.010": milliseconds as seconds.

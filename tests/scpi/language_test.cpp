@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"vco_below_55_mhz_is_a_warning_and_the_frame_goes",
              "FREQ:RES GRID;:FREQ 2MHZ;STAT:QUES:COND?",
              "32",
-             {},
+             {100},
              {"A 56 5 16"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -166,7 +166,7 @@ TEST(Status, VcoOutsideItsRangeShowsInQuestionable)
     runMessage(instrument, client, "FREQ:RES GRID;:FREQ 2MHZ");
     session.latch(instrument.questionableCondition(), instrument.operationCondition());
     EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?;*STB?;STAT:QUES?;STAT:QUES?").answers,
-              "32;8;32;0");
+              "32;12;32;0");
 }
 
 TEST(Status, ALostBoardShowsAndStaysUntilReopened)
