@@ -1,7 +1,9 @@
 // vortak-cli ports: the serial ports present and the devices COMn names lead
-// to, with those names, and whether this user may open each.
+// to, with those names, and whether this user may open each; and on standard
+// error, where brltty's udev rule takes CH340 adapters, how to keep one.
 #include <iostream>
 
+#include "cli/brltty_note.h"
 #include "cli/commands.h"
 #include "cli/port_rows.h"
 #include "cli/usage.h"
@@ -22,6 +24,9 @@ int ports(const QCommandLineParser& options, const QStringList& arguments)
         std::cout << portsHeader(columns) << "\n";
     for (const PortRow& row : portRows(present, comNames()))
         std::cout << (json ? portJson(row, columns) : portRow(row, columns)) << "\n";
+    std::cout << std::flush;
+    if (const auto note = brlttyNote(udevRuleFolders()))
+        std::cerr << "vortak-cli: note: " << *note << std::endl;
     return done;
 }
 
