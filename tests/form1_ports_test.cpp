@@ -134,6 +134,77 @@ TEST_F(Form1PortControlsTest, LeavingTheComxBoxOpensNothing)
     EXPECT_EQ(window.Text13->text(), "vortak-board");
 }
 
+// Blanks typed around the name are no part of it.
+TEST_F(Form1PortControlsTest, ComxBoxTrimsBlanksAroundTheName)
+{
+    for (const char* typed : {" 10", "10 ", "\t10  "}) {
+        SCOPED_TRACE(typed);
+        library.calls.clear();
+        window.Text13->setText(typed);
+        window.Option5->click();
+        waitForPort(window);
+        EXPECT_NE(
+            std::find(library.calls.begin(), library.calls.end(), "OPENCOM COM10:9600,N,8,2 -> 0"),
+            library.calls.end())
+            << library.calls.front();
+        EXPECT_EQ(window.Text13->text(), "10");
+    }
+}
+
+struct TabEntryRow {
+    const char* name;
+    const char* selected;      // the option selected before
+    const char* focusedBefore; // the option the arrows left the focus on, if any
+    Qt::Key key;               // Tab from the COMx box, or Backtab from the slider
+    const char* entered;       // the option Tab enters the group on
+};
+
+void PrintTo(const TabEntryRow& row, std::ostream* out) { *out << row.name; }
+
+class TabEntryTest : public Form1PortControlsTest,
+                     public ::testing::WithParamInterface<TabEntryRow> {};
+
+// The port options are one Tab stop, entered on the selected option; Tab
+// from there leaves the group, whichever option the arrows last reached.
+TEST_P(TabEntryTest, TabEntersTheOptionsOnTheSelectedOne)
+{
+    const TabEntryRow& row = GetParam();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* selected = window.findChild<QRadioButton*>(row.selected);
+    selected->setChecked(true);
+    if (*row.focusedBefore) {
+        selected->setFocus(Qt::TabFocusReason);
+        while (QApplication::focusWidget()->objectName() != row.focusedBefore)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), window.HScroll1); // out of the group at once
+    }
+    QWidget* from = row.key == Qt::Key_Tab ? static_cast<QWidget*>(window.Text13)
+                                           : static_cast<QWidget*>(window.HScroll1);
+    from->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(from, row.key == Qt::Key_Tab ? Qt::Key_Tab : Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), row.entered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.HScroll1);
+    QTest::keyClick(window.HScroll1, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), row.entered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), window.Text13);
+    EXPECT_FALSE(anyPortOpened());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortOptions, TabEntryTest,
+    ::testing::Values(
+        TabEntryRow{"Com1AtStart", "Option1", "", Qt::Key_Tab, "Option1"},
+        TabEntryRow{"BacktabOnCom1", "Option1", "", Qt::Key_Backtab, "Option1"},
+        TabEntryRow{"Com3", "Option3", "", Qt::Key_Tab, "Option3"},
+        TabEntryRow{"ComxSelected", "Option5", "", Qt::Key_Tab, "Option5"},
+        TabEntryRow{"AfterTheArrowsLeftCom4", "Option2", "Option4", Qt::Key_Tab, "Option2"},
+        TabEntryRow{"BacktabAfterTheArrows", "Option1", "Option3", Qt::Key_Backtab, "Option1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct OptionKeysRow {
     const char* name;
     const char* from;          // the option that has the focus first

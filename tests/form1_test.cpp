@@ -327,6 +327,8 @@ TEST_F(Form1Test, ControlsStandWhereTheLayoutPutsThem)
     }
 }
 
+// The focus chain in its order; the port options in it are one Tab stop,
+// entered on the selected one (tests/form1_ports_test.cpp).
 TEST_F(Form1Test, TabWalksTheFocusOrder)
 {
     const QWidget* expected[] = {
@@ -340,7 +342,8 @@ TEST_F(Form1Test, TabWalksTheFocusOrder)
         EXPECT_EQ(control, next) << control->objectName().toStdString();
         do
             control = control->nextInFocusChain();
-        while (!(control->focusPolicy() & Qt::TabFocus));
+        while (!(control->focusPolicy() & Qt::TabFocus) &&
+               !qobject_cast<const QRadioButton*>(control));
     }
 }
 

@@ -67,6 +67,7 @@ void Form1::connectHandlers()
     connect(Text4, &QLineEdit::returnPressed, Command1, &QPushButton::click);
     connect(Text13, &QLineEdit::returnPressed, Option5, &QRadioButton::click);
     new ArrowsMoveBetweenOptions({Option1, Option2, Option3, Option4, Option5}, this);
+    new TabEntersOnTheSelected({Option1, Option2, Option3, Option4, Option5}, this);
     new ReturnPressesButtons({Command1, Command2}, this);
     connect(portWatch, &QTimer::timeout, this, [this] {
         if (!portBusy()) // a port thread still busy reports when it is done
@@ -188,7 +189,11 @@ void Form1::confirmSent(const PortReport& report, int done)
 void Form1::OptionClick(int option)
 {
     awaitedFrames.clear(); // nothing wanted earlier goes to the port opened now
-    post([option = static_cast<PortOption>(option), comxText = Text13->text().toStdString()](
+    // Blanks around the name are no part of it: " 10" would name "/dev/  10".
+    const QString comxText = Text13->text().trimmed();
+    if (comxText != Text13->text())
+        Text13->setText(comxText);
+    post([option = static_cast<PortOption>(option), comxText = comxText.toStdString()](
              PortWorker& worker) { worker.open(option, comxText); });
 }
 

@@ -1,6 +1,7 @@
 #include "ui/keyboard.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <algorithm>
@@ -29,6 +30,40 @@ bool ArrowsMoveBetweenOptions::eventFilter(QObject* watched, QEvent* event)
     if (next != options.end())
         (*next)->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     return true; // at either end the focus stays; no option is selected
+}
+
+TabEntersOnTheSelected::TabEntersOnTheSelected(std::vector<QAbstractButton*> options,
+                                               QObject* parent)
+    : QObject(parent), options(std::move(options))
+{
+    for (QAbstractButton* option : this->options) {
+        option->installEventFilter(this);
+        connect(option, &QAbstractButton::toggled, this,
+                &TabEntersOnTheSelected::keepTheStopOnTheSelected);
+    }
+    keepTheStopOnTheSelected();
+}
+
+// Qt moves the group's Tab stop to whichever option takes the focus, so that
+// Tab leaves the group from there; once the focus is outside, it goes back to
+// the selected option.
+bool TabEntersOnTheSelected::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut)
+        keepTheStopOnTheSelected();
+    return false;
+}
+
+void TabEntersOnTheSelected::keepTheStopOnTheSelected()
+{
+    const QWidget* focused = QApplication::focusWidget();
+    if (std::find(options.begin(), options.end(), focused) != options.end())
+        return; // inside the group the focused option is its stop
+    for (QAbstractButton* option : options) {
+        const Qt::FocusPolicy policy = option->focusPolicy();
+        option->setFocusPolicy(option->isChecked() ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                   : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+    }
 }
 
 ReturnPressesButtons::ReturnPressesButtons(const std::vector<QAbstractButton*>& buttons,

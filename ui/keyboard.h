@@ -23,6 +23,20 @@ private:
     std::vector<QAbstractButton*> options;
 };
 
+// The port options are one Tab stop, as a group of option buttons is: Tab
+// and Backtab enter it on the selected option, wherever the arrows last left
+// the focus inside it, and leave it from any option.
+class TabEntersOnTheSelected : public QObject {
+public:
+    TabEntersOnTheSelected(std::vector<QAbstractButton*> options, QObject* parent);
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keepTheStopOnTheSelected();
+
+    std::vector<QAbstractButton*> options;
+};
+
 // Return and Enter press a focused push button, as Space does.
 class ReturnPressesButtons : public QObject {
 public:
