@@ -74,7 +74,7 @@ def on_event(event):
     if event.type.startswith("object:state-changed:showing") and event.detail1 \
             and role == pyatspi.ROLE_NOTIFICATION:
         heard.append(("notification", name))
-        if awaited and name == awaited[0]:
+        if awaited and awaited[0] in name:
             awaited.clear()
             GLib.idle_add(next_step)
     elif event.type.startswith("object:property-change:accessible-value") \
@@ -149,13 +149,13 @@ def drive(running, simulator_pid, device):
 
     lost_line = f"Port {device} lost: nothing is sent until a port option opens a port"
     steps[:] = [
-        (lambda: None, f"Port COM1 {device}"),  # opened at start
+        (lambda: None, "Port COM1"),  # opened at start
         (open_by_device, f"Port {device}"),
-        (type_frequency, "Output 15020.408 kHz, +27 ppm"),
-        (type_frequency, "sent the apply frame for 15020 kHz again"),
-        (store, "sent the store frame for 15020 kHz"),
-        (step_slider, "Output 15040.000 kHz, +0 ppm"),
-        (unplug, lost_line),
+        (type_frequency, "15020.408 kHz, +27 ppm"),
+        (type_frequency, "apply frame sent"),
+        (store, "store frame sent"),
+        (step_slider, "15040 kHz, +0 ppm"),
+        (unplug, "port lost"),
     ]
     GLib.timeout_add(30000, never_heard)
     next_step()
@@ -177,11 +177,14 @@ def drive(running, simulator_pid, device):
     for kind, said in heard:
         print(f"{kind}: {said}")
     notifications = [said for kind, said in heard if kind == "notification"]
-    check(notifications[:2] == [f"Port COM1 {device}", f"Port {device}"],
+    check(notifications[:2] == ["Port COM1", f"Port {device}"],
           "the port opened at start and the one opened by its device were announced")
     check("15040" in [said for kind, said in heard if kind == "slider"],
           "the slider's step was announced in kHz")
-    check(notifications.count(lost_line) == 1, "the lost board was announced once")
+    check(sum("port lost" in said for said in notifications) == 1,
+          "the lost board was announced once")
+    check(all(len(said) <= 60 for said in notifications),
+          f"every announcement is a few words: {notifications}")
     return 1 if failures else 0
 
 

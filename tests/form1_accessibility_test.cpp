@@ -41,7 +41,6 @@ protected:
     void listen(Form1& form)
     {
         form.announcer.alsoTell = [this](const QString& text) { spoken.push_back(text); };
-        form.announcer.msPerCharacter = 1; // each text still waits for the one before
     }
 
     // Until the port thread has answered and every announcement made has
@@ -61,6 +60,13 @@ protected:
     RecordingLibrary library;
     Form1 window{library, library};
     std::vector<QString> spoken; // every announcement, in order
+
+    // Whether an announcement since the one numbered since said the words.
+    bool heard(const QString& words, std::size_t since = 0) const
+    {
+        return std::any_of(spoken.begin() + static_cast<std::ptrdiff_t>(since), spoken.end(),
+                           [&words](const QString& said) { return said.contains(words); });
+    }
 };
 
 TEST_F(Form1AccessibilityTest, WindowIsAFrameWithItsTitle)
@@ -134,17 +140,18 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     EXPECT_EQ(window.HScroll1->value(), 100);
     EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
     ASSERT_TRUE(allSpoken(window));
-    EXPECT_NE(std::find(spoken.begin(), spoken.end(), window.EntryNote->text()), spoken.end());
+    EXPECT_TRUE(heard(window.EntryNote->text()));
+    const std::size_t before = spoken.size();
     const auto framesBefore = library.frames().size();
     typeAndSet("15 MHz"); // the same position: the note again, the word sent again
     ASSERT_TRUE(allSpoken(window));
     EXPECT_EQ(library.frames().size(), framesBefore + 1);
     EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
-    EXPECT_EQ(spoken.back(), "no port open: the apply frame for 2000 kHz again went nowhere");
+    EXPECT_TRUE(heard("apply frame not sent: no port", before));
     typeAndSet("15020");
     EXPECT_EQ(window.EntryNote->text(), "");
     ASSERT_TRUE(allSpoken(window));
-    EXPECT_EQ(spoken.back(), "Output 15020.408 kHz, +27 ppm");
+    EXPECT_EQ(spoken.back(), "not sent: no port, 15020.408 kHz, +27 ppm");
     window.HScroll1->setValue(100);
     typeAndSet("15030");
     EXPECT_EQ(window.HScroll1->value(), 752);
@@ -157,7 +164,8 @@ struct SentRow {
     PortStatus::State state; // of the port once opened at start
     bool setAgain;           // "set" with the shown frequency, else "EEPROM"
     std::vector<int> frame;  // the last frame on the line
-    const char* said;        // shown beside "EEPROM" and announced
+    const char* said;        // shown beside "EEPROM"
+    const char* spoken;      // announced
 };
 
 void PrintTo(const SentRow& row, std::ostream* out) { *out << row.name; }
@@ -182,7 +190,7 @@ TEST_P(SentFrameTest, ClickedFrameIsShownAndAnnouncedOnceSent)
     ASSERT_TRUE(allSpoken(window));
     EXPECT_EQ(library.frames().back(), row.frame);
     EXPECT_EQ(window.SentNote->text(), row.said);
-    EXPECT_EQ(spoken.back(), row.said);
+    EXPECT_TRUE(spoken.back().contains(row.spoken)) << spoken.back().toStdString();
     window.HScroll1->setValue(752); // a new frequency: the note no longer holds
     EXPECT_EQ(window.SentNote->text(), "");
 }
@@ -193,22 +201,26 @@ INSTANTIATE_TEST_SUITE_P(
                               PortStatus::State::Open,
                               false,
                               {66, 60, 88, 47},
-                              "sent the store frame for 15020 kHz"},
+                              "sent the store frame for 15020 kHz",
+                              "store frame sent"},
                       SentRow{"SetAgainOnAnOpenPort",
                               PortStatus::State::Open,
                               true,
                               {65, 60, 88, 47},
-                              "sent the apply frame for 15020 kHz again"},
+                              "sent the apply frame for 15020 kHz again",
+                              "apply frame sent"},
                       SentRow{"StoreWithNoPortOpen",
                               PortStatus::State::None,
                               false,
                               {66, 60, 88, 47},
-                              "no port open: the store frame for 15020 kHz went nowhere"},
+                              "no port open: the store frame for 15020 kHz went nowhere",
+                              "store frame not sent: no port"},
                       SentRow{"SetAgainOnALostPort",
                               PortStatus::State::Lost,
                               true,
                               {65, 60, 88, 47},
-                              "port lost: the apply frame for 15020 kHz again went nowhere"}),
+                              "port lost: the apply frame for 15020 kHz again went nowhere",
+                              "apply frame not sent: no port"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The notices the window holds for a screen reader to read, by their texts.
@@ -222,45 +234,168 @@ std::vector<QString> noticesOf(Form1& form)
     return texts;
 }
 
-struct QueuedCase {
+struct TurnCase {
     const char* name;
     const char* typed;
-    const char* output; // spoken first, its VCO warning with it
+    const char* output; // said first, the VCO outside its range before it
 };
 
-void PrintTo(const QueuedCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TurnCase& row, std::ostream* out) { *out << row.name; }
 
-class QueuedAnnouncementTest : public Form1AccessibilityTest,
-                               public ::testing::WithParamInterface<QueuedCase> {};
+class OneTurnTest : public Form1AccessibilityTest,
+                    public ::testing::WithParamInterface<TurnCase> {};
 
-// A note from "set" waits until the output before it has had its time to be
-// spoken; it takes nothing away before then.
-TEST_P(QueuedAnnouncementTest, NoteWaitsForTheOutputAndItsWarning)
+// What one "set" changes is said at once, in one announcement: the VCO
+// outside its range first, then the output and the note of what was read.
+TEST_P(OneTurnTest, SetIsSaidAtOnceWhatMattersFirst)
 {
-    const QueuedCase& row = GetParam();
+    const TurnCase& row = GetParam();
     library.openable = {"COM1:9600,N,8,2"};
     window.load();
     ASSERT_TRUE(allSpoken(window));
     spoken.clear();
     typeAndSet(row.typed);
+    EXPECT_TRUE(window.announcer.busy()); // handed over once this turn of the event loop ends
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.announcer.busy());
     const QString note = QString::fromStdString(typedValueNote(row.typed));
-    ASSERT_FALSE(note.isEmpty());
-    EXPECT_EQ(spoken, std::vector<QString>{row.output});
-    EXPECT_EQ(noticesOf(window), std::vector<QString>{row.output});
-    ASSERT_TRUE(allSpoken(window));
-    EXPECT_EQ(spoken, (std::vector<QString>{row.output, note}));
-    EXPECT_EQ(noticesOf(window), std::vector<QString>{note});
+    const QString said = row.output + (note.isEmpty() ? "" : ". " + note);
+    EXPECT_EQ(spoken, std::vector<QString>{said});
+    EXPECT_EQ(noticesOf(window).back(), said);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    NoteAfterOutput, QueuedAnnouncementTest,
+    SetTurns, OneTurnTest,
     ::testing::Values(
-        QueuedCase{"LowestWithTheVcoBelowItsRange", "15 MHz",
-                   "Output 2000.000 kHz, +0 ppm, VCO 40.0 MHz, below the chip's 55 MHz"},
-        QueuedCase{"HighestWithTheVcoAboveItsRange", "250000",
-                   "Output 120000.000 kHz, +0 ppm, VCO 480.0 MHz, above the chip's 400 MHz"},
-        QueuedCase{"OffTheGridWithTheVcoInRange", "15030", "Output 15040.000 kHz, +0 ppm"}),
+        TurnCase{"LowestWithTheVcoBelowItsRange", "15 MHz", "VCO below range. 2000 kHz, +0 ppm"},
+        TurnCase{"HighestWithTheVcoAboveItsRange", "250000", "VCO above range. 120000 kHz, +0 ppm"},
+        TurnCase{"OffTheGridWithTheVcoInRange", "15030", "15040 kHz, +0 ppm"},
+        TurnCase{"OnTheGrid", "15020", "15020.408 kHz, +27 ppm"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A text not yet handed over gives way to a newer one of its topic; the
+// urgent ones go first, the others keep their order; nothing is held back
+// once the turn ends, and the few latest notices stay to be read.
+TEST(Announcer, NewerTextOfATopicReplacesTheOlderAndUrgentGoesFirst)
+{
+    QWidget window;
+    Announcer announcer(&window);
+    std::vector<QString> spoken;
+    announcer.alsoTell = [&spoken](const QString& text) { spoken.push_back(text); };
+    for (int step = 1; step <= 10; ++step)
+        announcer.announce(Topic::Output, QString("%1 kHz").arg(step));
+    announcer.announce(Topic::Entry, "read 15");
+    announcer.announce(Topic::Port, "port lost", Urgency::Urgent);
+    announcer.announce(Topic::Range, "VCO below range", Urgency::Urgent);
+    announcer.announce(Topic::Output, "11 kHz");
+    EXPECT_TRUE(spoken.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !announcer.busy(); }));
+    EXPECT_EQ(spoken, std::vector<QString>{"port lost. VCO below range. 11 kHz. read 15"});
+    announcer.announce(Topic::Range, "", Urgency::Urgent); // nothing to say
+    announcer.announce(Topic::Output, "12 kHz");
+    announcer.announce(Topic::Range, "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !announcer.busy(); }));
+    EXPECT_EQ(spoken.back(), "12 kHz");
+    for (int turn = 0; turn < 6; ++turn) {
+        announcer.announce(Topic::Output, QString("turn %1").arg(turn));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !announcer.busy(); }));
+    }
+    EXPECT_EQ(spoken.size(), 8u);
+    int notices = 0;
+    for (const QObject* child : window.children())
+        notices += child->isWidgetType() && !static_cast<const QWidget*>(child)->isVisible();
+    EXPECT_EQ(notices, 4);
+}
+
+// Short words, whole lines staying on the screen.
+TEST(SpokenWords, AreAFewWordsUrgentWhereAUserMustKnow)
+{
+    using State = PortStatus::State;
+    const ChipOutput offGrid{15020.408, 27, 300408, 0};
+    const ChipOutput onGrid{15040.0, 0, 300800, 0};
+    const ChipOutput low{2000.0, 0, 40000, -1};
+    const ChipOutput high{120000.0, 0, 480000, 1};
+    const ChipOutput below{2038.462, -9139, 40800, -1};
+    const auto words = [](const Spoken& said) { return std::pair(said.words, said.urgent); };
+    EXPECT_EQ(words(spokenOutput(offGrid, State::Open)),
+              std::pair(std::string("15020.408 kHz, +27 ppm"), false));
+    EXPECT_EQ(words(spokenOutput(onGrid, State::Stalled)),
+              std::pair(std::string("15040 kHz, +0 ppm"), false));
+    EXPECT_EQ(words(spokenOutput(below, State::Open)),
+              std::pair(std::string("2038.462 kHz, -9139 ppm"), false));
+    EXPECT_EQ(words(spokenOutput(onGrid, State::Lost)),
+              std::pair(std::string("not sent: no port, 15040 kHz, +0 ppm"), true));
+    EXPECT_EQ(words(spokenOutput(onGrid, State::None)),
+              std::pair(std::string("not sent: no port, 15040 kHz, +0 ppm"), true));
+    EXPECT_EQ(words(spokenVcoRange(onGrid)), std::pair(std::string(), false));
+    EXPECT_EQ(words(spokenVcoRange(low)), std::pair(std::string("VCO below range"), true));
+    EXPECT_EQ(words(spokenVcoRange(high)), std::pair(std::string("VCO above range"), true));
+
+    const PortStatus open{State::Open, "COM1", "/dev/ttyUSB0", {}};
+    PortStatus stalled = open;
+    stalled.state = State::Stalled;
+    PortStatus lost = open;
+    lost.state = State::Lost;
+    PortStatus none = open;
+    none.state = State::None;
+    PortStatus owed = open;
+    owed.owedBytes = 2;
+    PortStatus stranger = open;
+    stranger.strangersFrame = true;
+    struct Row {
+        PortStatus status;
+        bool behind;
+        bool settling;
+        std::string said;
+        bool urgent;
+    };
+    const Row rows[] = {
+        {open, false, false, "Port COM1", false},
+        {none, false, false, "no port open", false},
+        {lost, false, false, "port lost", true},
+        {lost, true, false, "port lost", true},
+        {stalled, false, false, "line stalled", true},
+        {stalled, true, false, "line stalled, not sent yet", true},
+        {open, true, false, "not sent yet", true},
+        {owed, false, false, "finishing a frame cut short", false},
+        {stranger, false, false, "the board may hold part of another program's frame", false},
+        {open, false, true, "finished a frame cut short", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.said);
+        EXPECT_EQ(words(spokenPortLine(row.status, row.behind, row.settling)),
+                  std::pair(row.said, row.urgent));
+    }
+    EXPECT_EQ(words(spokenSent("store frame", open, false)),
+              std::pair(std::string("store frame sent"), false));
+    EXPECT_EQ(words(spokenSent("store frame", stalled, true)), std::pair(std::string(), false));
+    EXPECT_EQ(words(spokenSent("apply frame", lost, false)),
+              std::pair(std::string("apply frame not sent: no port"), true));
+    EXPECT_EQ(words(spokenSent("store frame", none, false)),
+              std::pair(std::string("store frame not sent: no port"), true));
+}
+
+// Once the port is lost, no output is said as if the board had it.
+TEST_F(Form1AccessibilityTest, WithThePortLostOutputsAreSaidNotSent)
+{
+    library.openable = {"COM1:9600,N,8,2"};
+    window.load();
+    ASSERT_TRUE(allSpoken(window));
+    window.HScroll1->setValue(751);
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken.back(), "15020.408 kHz, +27 ppm");
+    library.status.state = PortStatus::State::Lost;
+    const std::size_t before = spoken.size();
+    window.HScroll1->setValue(752); // the window learns of the loss from this frame
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_TRUE(heard("port lost", before));
+    window.HScroll1->setValue(751);
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken.back(), "not sent: no port, 15020.408 kHz, +27 ppm");
+    window.HScroll1->setValue(100);
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken.back(), "VCO below range. not sent: no port, 2000 kHz, +0 ppm");
+}
 
 TEST_F(Form1AccessibilityTest, ScreenReaderSelectsInATextBox)
 {
@@ -326,19 +461,28 @@ TEST_F(Form1AccessibilityTest, EveryNoteFitsBesideSet)
     EXPECT_LE(needed.width(), sent->width());
 }
 
+// Changes in one turn are said as the last of them; each turn's own.
 TEST_F(Form1AccessibilityTest, EachNewOutputIsAnnouncedOnce)
 {
+    window.load(); // no port opens: said once, before the outputs
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken, std::vector<QString>{"no port open"});
     window.HScroll1->setValue(751);
     window.HScroll1->setValue(751);
     window.HScroll1->setValue(100);
     ASSERT_TRUE(allSpoken(window));
+    window.HScroll1->setValue(751);
+    ASSERT_TRUE(allSpoken(window));
+    window.HScroll1->setValue(100);
+    ASSERT_TRUE(allSpoken(window));
     std::vector<std::string> outputs;
     for (const QString& text : spoken)
-        if (text.startsWith("Output"))
+        if (text.contains("kHz"))
             outputs.push_back(text.toStdString());
-    EXPECT_EQ(outputs, (std::vector<std::string>{
-                           "Output 15020.408 kHz, +27 ppm",
-                           "Output 2000.000 kHz, +0 ppm, VCO 40.0 MHz, below the chip's 55 MHz"}));
+    EXPECT_EQ(outputs,
+              (std::vector<std::string>{"VCO below range. not sent: no port, 2000 kHz, +0 ppm",
+                                        "not sent: no port, 15020.408 kHz, +27 ppm",
+                                        "VCO below range. not sent: no port, 2000 kHz, +0 ppm"}));
 }
 
 TEST_F(Form1AccessibilityTest, StalledLineIsAnnouncedOnce)
@@ -354,8 +498,8 @@ TEST_F(Form1AccessibilityTest, StalledLineIsAnnouncedOnce)
     window.Command2->click();
     waitForPort(window);
     ASSERT_TRUE(allSpoken(window));
-    EXPECT_EQ(std::count(spoken.begin(), spoken.end(),
-                         "Port COM1 /dev/test stalled: the last frame was cut short"),
+    EXPECT_EQ(std::count_if(spoken.begin(), spoken.end(),
+                            [](const QString& said) { return said.contains("line stalled"); }),
               1);
 }
 
@@ -378,7 +522,8 @@ protected:
 TEST_F(Form1PortAnnouncementTest, PortOpenedAndLostAreAnnouncedOnceEach)
 {
     watched.load();
-    const QString opened = QString::fromStdString("Port COM1 " + terminal.path);
+    ASSERT_TRUE(allSpoken(watched));
+    const QString opened = "Port COM1";
     EXPECT_EQ(spoken, std::vector<QString>{opened});
     int paints = 0;
     struct PaintCounter : QObject {
@@ -399,8 +544,7 @@ TEST_F(Form1PortAnnouncementTest, PortOpenedAndLostAreAnnouncedOnceEach)
 
     terminal.hangUp();
     EXPECT_TRUE(QTest::qWaitFor([&] { return spoken.size() >= 2; }, 10000));
-    EXPECT_EQ(spoken, (std::vector<QString>{opened, opened + " lost: nothing is sent until a port "
-                                                             "option opens a port"}));
+    EXPECT_EQ(spoken, (std::vector<QString>{opened, "port lost"}));
 }
 
 } // namespace

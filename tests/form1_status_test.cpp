@@ -96,9 +96,10 @@ TEST_F(Form1StatusTest, ResultBoxesAreReadOnlyAndEveryControlIsNamed)
     EXPECT_TRUE(window.Text2->accessibleName().startsWith("Settings"));
     EXPECT_TRUE(window.Text3->accessibleName().startsWith("Programming word"));
 
-    EXPECT_EQ(window.HScroll1->accessibleDescription(), "8000 kHz");
+    // The slider's value is the frequency in kHz; a description saying it
+    // again would be read after it.
     window.HScroll1->setValue(250);
-    EXPECT_EQ(window.HScroll1->accessibleDescription(), "5000 kHz");
+    EXPECT_EQ(window.HScroll1->accessibleDescription(), "");
 }
 
 TEST(Form1Messages, StartUpErrorsGiveTheReasonOfEachPort)

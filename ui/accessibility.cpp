@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStringList>
+#include <algorithm>
 
 #include "plan/frequency_entry.h"
 #include "ui/accessible_line_edit.h"
@@ -115,20 +117,39 @@ void installAccessibleInterfaces()
 
 Announcer::Announcer(QWidget* window) : QObject(window), window(window)
 {
-    speaking.setSingleShot(true);
-    connect(&speaking, &QTimer::timeout, this, &Announcer::speakNext);
+    turnEnds.setSingleShot(true);
+    turnEnds.setInterval(0);
+    connect(&turnEnds, &QTimer::timeout, this, &Announcer::handOver);
+    firstListens.setSingleShot(true);
+    connect(&firstListens, &QTimer::timeout, this, [this] {
+        heardBefore = true;
+        handOver();
+    });
     QAccessible::installActivationObserver(this);
     window->installEventFilter(this);
 }
 
 Announcer::~Announcer() { QAccessible::removeActivationObserver(this); }
 
-void Announcer::announce(Topic topic, const QString& text)
+void Announcer::announce(Topic topic, const QString& text, Urgency urgency)
 {
-    std::erase_if(waiting, [topic](const Waiting& older) { return older.topic == topic; });
-    waiting.push_back({topic, text});
-    if (!speaking.isActive())
-        speakNext();
+    // In the older one's place: the first of the turn's changes is said first.
+    const auto older = std::find_if(waiting.begin(), waiting.end(),
+                                    [topic](const Waiting& text) { return text.topic == topic; });
+    if (text.isEmpty() && older != waiting.end())
+        waiting.erase(older);
+    else if (older != waiting.end())
+        *older = {topic, urgency, text};
+    else if (!text.isEmpty())
+        waiting.push_back({topic, urgency, text});
+    if (listened())
+        turnEnds.start();
+}
+
+bool Announcer::waits(Topic topic) const
+{
+    return std::any_of(waiting.begin(), waiting.end(),
+                       [topic](const Waiting& text) { return text.topic == topic; });
 }
 
 // The bus comes up once a screen reader asks for it, mostly after the window
@@ -144,35 +165,49 @@ bool Announcer::eventFilter(QObject* watched, QEvent* event)
 
 void Announcer::startListening()
 {
-    if (heardBefore || alsoTell || !QAccessible::isActive() || !window->isVisible())
+    if (heardBefore || alsoTell || firstListens.isActive() || !QAccessible::isActive() ||
+        !window->isVisible())
         return;
-    heardBefore = true;
-    speaking.start(msBeforeFirst);
+    firstListens.start(msBeforeFirst);
 }
 
 bool Announcer::listened() const { return alsoTell || heardBefore; }
 
-void Announcer::speakNext()
+// The turn's texts as one: a screen reader would speak each notification
+// whole, one after the other, and what matters must come first.
+void Announcer::handOver()
 {
     if (waiting.empty() || !listened())
         return;
-    const QString text = waiting.front().text;
-    waiting.pop_front();
-    post(text);
-    speaking.start(static_cast<int>(text.size()) * msPerCharacter);
+    const auto rank = [](const Waiting& text) {
+        return text.urgency == Urgency::Urgent ? static_cast<int>(text.topic) : 100;
+    };
+    std::stable_sort(waiting.begin(), waiting.end(),
+                     [&rank](const Waiting& a, const Waiting& b) { return rank(a) < rank(b); });
+    QStringList texts;
+    for (const Waiting& text : waiting)
+        texts << text.text;
+    waiting.clear();
+    post(texts.join(". "));
 }
 
 // Each announcement is a notice of its own: a screen reader that keeps the
-// names it has read would otherwise speak the previous text again. The
-// previous notice goes only now, once it has had its time to be read.
+// names it has read would otherwise speak the previous text again. The few
+// latest stay, for a screen reader that reads them some time after the
+// event.
 void Announcer::post(const QString& text)
 {
-    delete notice;
-    notice = new QWidget(window);
+    constexpr std::size_t noticesKept = 4;
+    while (notices.size() >= noticesKept) {
+        delete notices.front();
+        notices.pop_front();
+    }
+    auto* notice = new QWidget(window);
     notice->setProperty(noticeProperty, true);
     notice->setAccessibleName(text);
     notice->setGeometry(0, 0, 0, 0);
     notice->hide();
+    notices.emplace_back(notice);
     QAccessibleEvent shown(notice, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
     if (alsoTell)

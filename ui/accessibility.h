@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace vortak {
 
@@ -16,44 +17,47 @@ namespace vortak {
 // through.
 void installAccessibleInterfaces();
 
-// What an announcement is about. A text waiting to be spoken gives way only
-// to a newer one about the same thing, which the window now shows instead.
-enum class Topic { Output, Port, Entry, Sent };
+// What an announcement is about. A text not yet given to the screen reader
+// gives way to a newer one about the same thing, which the window now shows
+// instead. Urgent texts are said in this order: the port, the VCO's range, a
+// clicked frame, the output.
+enum class Topic { Port, Range, Sent, Output, Entry };
 
-// Makes a screen reader speak each text once, as a notification, wherever
-// the focus is: what the chip now makes, a port opened, lost or stalled,
-// what "set" read, and a frame sent on request.
+// Whether a text must be heard before the others of its turn: a port lost, a
+// line stalled, a frame not sent, the VCO outside its range.
+enum class Urgency { Polite, Urgent };
+
+// Makes a screen reader speak, as one notification wherever the focus is,
+// what one turn of the window's event loop changed: the urgent texts first,
+// then the others in the order they came, one text for each topic.
 //
-// Announcements queue: a screen reader cuts off what it is saying for each
-// new notification and never tells when it has finished, so each text has
-// its own notice, and the next one waits until the previous one has had the
-// time to be spoken (paced by its length). None is spoken before a screen
-// reader listens: the first wait for the accessibility bus, which comes up
-// after the window is shown, and for the screen reader's reading of the
-// window and its focus.
+// A screen reader speaks a notification after what it is saying already and
+// never says when it has finished, so the window gives it few words and
+// never holds them back: whatever a turn brings goes to it at the end of that
+// turn. Only the user's next key cuts what it is saying. None is spoken
+// before a screen reader listens: the first wait for the accessibility bus,
+// which comes up after the window is shown, and for the screen reader's
+// reading of the window and its focus.
 class Announcer : public QObject, private QAccessible::ActivationObserver {
 public:
     explicit Announcer(QWidget* window);
     ~Announcer() override;
 
-    void announce(Topic topic, const QString& text);
-    bool busy() const
-    {
-        return speaking.isActive() || !waiting.empty();
-    } // a text is still being spoken or waits
+    void announce(Topic topic, const QString& text, Urgency urgency = Urgency::Polite);
+    bool busy() const { return !waiting.empty(); } // a text is not yet given to the screen reader
+    bool waits(Topic topic) const;                 // a text of the topic is not yet given
 
     // Hears each announcement as it is given to the screen reader: what a
     // test listens with where no screen reader's bus is, as on the offscreen
     // platform. Its presence counts as a listener.
     std::function<void(const QString&)> alsoTell;
 
-    // The time a text is given to be spoken; tests shorten it.
-    int msPerCharacter = 70;
     int msBeforeFirst = 3000; // a screen reader first reads the window and its focus
 
 private:
     struct Waiting {
         Topic topic;
+        Urgency urgency;
         QString text;
     };
 
@@ -61,14 +65,15 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void startListening();
     bool listened() const;
-    void speakNext();
+    void handOver();
     void post(const QString& text);
 
     QWidget* window;
-    QPointer<QWidget> notice; // never shown; only its accessible interface speaks
-    std::deque<Waiting> waiting;
-    QTimer speaking;          // runs while the last notice is being spoken
-    bool heardBefore = false; // a screen reader has met the shown window
+    std::deque<QPointer<QWidget>> notices; // the latest, never shown; their interfaces speak
+    std::vector<Waiting> waiting;          // at most one text for each topic
+    QTimer turnEnds;                       // hands the turn's texts over once it ends
+    QTimer firstListens;                   // a screen reader has read the window
+    bool heardBefore = false;              // a screen reader has met the shown window
 };
 
 } // namespace vortak

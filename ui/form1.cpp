@@ -129,7 +129,6 @@ void Form1::HScroll1Change(int position)
     Text1->setText(QString::number(frequency));
     EntryNote->clear(); // a note tells of the "set" that moved the slider, if one did
     SentNote->clear();
-    HScroll1->setAccessibleDescription(kHzText(position));
     const auto plan = planFrequency(frequency);
     if (!plan)
         return; // every slider position has a plan; nothing is sent without one
@@ -150,7 +149,8 @@ void Form1::Command1Click()
     } else {
         HScroll1Change(position); // the slider reports no change: the word goes out again
         if (wordShown)
-            awaitSent("the apply frame for " + kHzText(position).toStdString() + " again");
+            awaitSent("the apply frame for " + kHzText(position).toStdString() + " again",
+                      "apply frame");
     }
     const QString note = fromStd(typedValueNote(typed));
     EntryNote->setText(note);
@@ -163,26 +163,27 @@ void Form1::Command2Click()
     if (!storedWord)
         return;
     post([word = *storedWord](PortWorker& worker) { worker.store(word); });
-    awaitSent("the store frame for " + kHzText(HScroll1->value()).toStdString());
+    awaitSent("the store frame for " + kHzText(HScroll1->value()).toStdString(), "store frame");
 }
 
-void Form1::awaitSent(const std::string& frame)
+void Form1::awaitSent(const std::string& frame, const std::string& spoken)
 {
-    awaitedFrames.emplace_back(requestsPosted, frame);
+    awaitedFrames.push_back({requestsPosted, frame, spoken});
 }
 
 // Said once the port thread has handled the request that carried the frame
 // and the frame went out whole, or nowhere.
 void Form1::confirmSent(const PortReport& report, int done)
 {
-    while (!awaitedFrames.empty() && awaitedFrames.front().first <= done) {
-        const QString line =
-            fromStd(sentLine(awaitedFrames.front().second, report.status, report.boardBehind));
+    while (!awaitedFrames.empty() && awaitedFrames.front().request <= done) {
+        const AwaitedFrame& frame = awaitedFrames.front();
+        const QString line = fromStd(sentLine(frame.shown, report.status, report.boardBehind));
         if (line.isEmpty())
             return; // the port line says the board has not yet received it; a later report will
+        const Spoken spoken = spokenSent(frame.spoken, report.status, report.boardBehind);
         awaitedFrames.pop_front();
         SentNote->setText(line);
-        announcer.announce(Topic::Sent, line);
+        say(Topic::Sent, spoken);
     }
 }
 
@@ -202,12 +203,21 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
     const ChipOutput output = chipOutput(plan);
     const QString said = "Output " + fromStd(outputText(output));
     const QString range = fromStd(vcoRangeText(output));
-    if (said == outputSaid && range == outputRange)
-        return;
+    if (said == outputSaid && range == outputRange && portState != PortStatus::State::Lost &&
+        portState != PortStatus::State::None)
+        return; // said already; with no port, each change is said not to have been sent
     outputSaid = said;
     outputRange = range;
+    shownOutput = output;
     paintOutputLine();
-    announcer.announce(Topic::Output, range.isEmpty() ? said : said + ", " + range);
+    say(Topic::Range, spokenVcoRange(output));
+    say(Topic::Output, spokenOutput(output, portState));
+}
+
+void Form1::say(Topic topic, const Spoken& spoken)
+{
+    announcer.announce(topic, fromStd(spoken.words),
+                       spoken.urgent ? Urgency::Urgent : Urgency::Polite);
 }
 
 // The VCO warning in a red that stands out on the window's palette.
@@ -233,6 +243,9 @@ void Form1::changeEvent(QEvent* event)
 void Form1::showPortStatus(const PortReport& report)
 {
     const PortStatus& status = report.status;
+    portState = status.state;
+    if (shownOutput && announcer.waits(Topic::Output))
+        say(Topic::Output, spokenOutput(*shownOutput, portState)); // not as sent, once lost
     const PortLineText line = portLine(status, report.boardBehind, report.settling);
     const QFontMetrics metrics = PortLine->fontMetrics();
     const QString before = fromStd(line.before);
@@ -247,7 +260,7 @@ void Form1::showPortStatus(const PortReport& report)
     if (PortLine->text() == before + name + after)
         return; // the watch looks twice a second; most times nothing changed
     PortLine->setText(before + name + after);
-    announcer.announce(Topic::Port, whole);
+    say(Topic::Port, spokenPortLine(status, report.boardBehind, report.settling));
 }
 
 } // namespace vortak

@@ -7,9 +7,11 @@
 
 #include "link/message_relay.h"
 #include "link/port_thread.h"
+#include "plan/chip_output.h"
 #include "plan/frequency_plan.h"
 #include "plan/programming_word.h"
 #include "ui/accessibility.h"
+#include "ui/status_lines.h"
 
 class QButtonGroup;
 class QLabel;
@@ -88,7 +90,8 @@ private:
     void showPortStatus(const PortReport& report);
     void post(std::function<void(PortWorker&)> request);
     void postLatestApply(const ProgrammingWord& word);
-    void awaitSent(const std::string& frame);
+    void awaitSent(const std::string& frame, const std::string& spoken);
+    void say(Topic topic, const Spoken& spoken);
     void confirmSent(const PortReport& report, int done);
 
     void HScroll1Change(int position);
@@ -106,11 +109,18 @@ private:
     std::shared_ptr<WaitingApply> waitingApply;
     int requestsPosted = 0;
     int requestsDone = 0;
-    // The frames clicks asked for, such as "the store frame for 15020 kHz",
-    // each with the request that carries it to the port thread.
-    std::deque<std::pair<int, std::string>> awaitedFrames;
-    QString outputSaid;  // "Output 2000.000 kHz, +0 ppm"
-    QString outputRange; // the VCO warning beside it, if any
+    // A frame a click asked for, with the request that carries it to the
+    // port thread.
+    struct AwaitedFrame {
+        int request;
+        std::string shown;  // "the store frame for 15020 kHz"
+        std::string spoken; // "store frame"
+    };
+    std::deque<AwaitedFrame> awaitedFrames;
+    PortStatus::State portState = PortStatus::State::None; // as the port thread last reported
+    std::optional<ChipOutput> shownOutput;                 // on the output line
+    QString outputSaid;                                    // "Output 2000.000 kHz, +0 ppm"
+    QString outputRange;                                   // the VCO warning beside it, if any
 };
 
 } // namespace vortak

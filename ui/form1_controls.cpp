@@ -110,8 +110,6 @@ void Form1::describeControls()
     };
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
-    HScroll1->setAccessibleDescription(QString::number(frequencyAtPosition(HScroll1->value())) +
-                                       " kHz");
     Text13->setToolTip(words::comxTooltip);
 }
 

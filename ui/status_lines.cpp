@@ -54,3 +54,77 @@ std::string sentLine(const std::string& frame, const PortStatus& status, bool bo
 }
 
 } // namespace vortak
+
+namespace vortak {
+
+namespace {
+
+// "15040.000" as "15040", "15020.400" as "15020.4": a zero said is time lost.
+std::string shortNumber(double value, int decimals)
+{
+    std::string text = fixedText(value, decimals);
+    if (text.find('.') == std::string::npos)
+        return text;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+bool noPort(PortStatus::State state)
+{
+    return state == PortStatus::State::None || state == PortStatus::State::Lost;
+}
+
+constexpr const char* notSent = "not sent: no port";
+
+} // namespace
+
+Spoken spokenOutput(const ChipOutput& output, PortStatus::State port)
+{
+    const std::string words = shortNumber(output.clk2KHz, 3) + " kHz, " +
+                              (output.errorPpm < 0 ? "" : "+") + std::to_string(output.errorPpm) +
+                              " ppm";
+    if (noPort(port))
+        return {std::string(notSent) + ", " + words, true};
+    return {words, false};
+}
+
+Spoken spokenVcoRange(const ChipOutput& output)
+{
+    if (output.vcoRangeCrossed == 0)
+        return {};
+    return {output.vcoRangeCrossed < 0 ? "VCO below range" : "VCO above range", true};
+}
+
+Spoken spokenPortLine(const PortStatus& status, bool boardBehind, bool settling)
+{
+    using State = PortStatus::State;
+    if (status.state == State::None)
+        return {"no port open", false};
+    if (status.state == State::Lost)
+        return {"port lost", true};
+    if (boardBehind)
+        return {status.state == State::Stalled ? "line stalled, not sent yet" : "not sent yet",
+                true};
+    if (status.owedBytes > 0)
+        return {"finishing a frame cut short", false};
+    if (status.strangersFrame)
+        return {"the board may hold part of another program's frame", false};
+    if (settling)
+        return {"finished a frame cut short", false};
+    if (status.state == State::Stalled)
+        return {"line stalled", true};
+    return {"Port " + status.port, false};
+}
+
+Spoken spokenSent(const std::string& frame, const PortStatus& status, bool boardBehind)
+{
+    if (noPort(status.state))
+        return {frame + " " + notSent, true};
+    if (boardBehind)
+        return {};
+    return {frame + " sent", false};
+}
+
+} // namespace vortak

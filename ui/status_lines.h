@@ -33,4 +33,27 @@ PortLineText portLine(const PortStatus& status, bool boardBehind = false, bool s
 // the port line tells.
 std::string sentLine(const std::string& frame, const PortStatus& status, bool boardBehind);
 
+// What a screen reader says of a change: a few words, the whole line staying
+// on the screen. Urgent words are what a user must know before any output.
+struct Spoken {
+    std::string words; // empty: nothing to say
+    bool urgent = false;
+};
+
+// "15020.408 kHz, +27 ppm", "15040 kHz, +0 ppm"; with no port to send it
+// to, "not sent: no port" first, urgent.
+Spoken spokenOutput(const ChipOutput& output, PortStatus::State port);
+
+// "VCO below range", urgent; nothing when the VCO is inside its range.
+Spoken spokenVcoRange(const ChipOutput& output);
+
+// "Port COM1", "no port open", and urgent "port lost", "line stalled",
+// "not sent yet" (a frame the window wants has not gone out whole).
+Spoken spokenPortLine(const PortStatus& status, bool boardBehind = false, bool settling = false);
+
+// For a frame a click asked for, such as "store frame": "store frame sent",
+// or urgent "store frame not sent: no port"; nothing while the board is
+// behind, which the port line tells.
+Spoken spokenSent(const std::string& frame, const PortStatus& status, bool boardBehind);
+
 } // namespace vortak
