@@ -15,8 +15,10 @@ struct WriteEnd;
 // What a program holds on a device while its port is open: a lock that holds
 // across every name and every node of the device, and the record of the last
 // frame begun on the board behind it. On Linux the record is a small file
-// named by the board's connection (record_file_unix.h), so that the next
-// program to open the same board, under any name, pays what this one owed.
+// named by the device's number (record_place_unix.h) that names the board
+// (board_identity_linux.h), so that the next program to open the same board,
+// under any name, pays what this one owed, and a new board at that number
+// is not paid it.
 class DeviceClaim : public FrameStore {
 public:
     // Where the write of the byte that makes the record `taken` writes its
@@ -44,5 +46,10 @@ Claimed claimDevice(const std::string& devicePath);
 // Where the record of the device a path leads to is kept; empty where it is
 // kept in memory only.
 std::string frameRecordPath(const std::string& devicePath);
+
+// What that record names the board by: on Linux its number, USB ids and
+// node's birth ("136:3@1767525062.798590941"), on Windows its USB ids or
+// port; empty where the device cannot be looked at.
+std::string frameRecordBoard(const std::string& devicePath);
 
 } // namespace vortak

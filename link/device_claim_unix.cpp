@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "link/board_identity_linux.h"
 #include "link/device_commands.h"
 #include "link/frame_record.h"
 #include "link/port_device.h"
@@ -93,10 +94,7 @@ private:
         fd = found;
         const ReadRecord read = readRecordText(contentsOf(fd), board);
         switch (read.verdict) {
-        case RecordVerdict::OtherBoard:
-            ::close(fd); // another board's debt is left for that board
-            fd = -1;
-            return leaveUnpaid(read.problem);
+        case RecordVerdict::OtherBoard: // the board that held this number before: gone
         case RecordVerdict::Untrusted: {
             kept = silenceOwed;
             stranger = true;
@@ -116,7 +114,7 @@ private:
     {
         const std::string shared = path;
         const OwnRecordFolder own = ownRecordFolder();
-        const std::string ownPath = own.path + "/" + recordFileName(board);
+        const std::string ownPath = own.path + "/" + fileOf(shared);
         const OpenedRecord opened = own.path.empty() ? OpenedRecord{} : openRecord(ownPath, device);
         if (opened.fd < 0)
             return "cannot keep the record of frames " +
@@ -146,7 +144,7 @@ private:
     std::string payOwnRecord(const struct stat& device)
     {
         const OwnRecordFolder own = ownRecordFolder(false);
-        const std::string ownPath = own.path + "/" + recordFileName(board);
+        const std::string ownPath = own.path + "/" + fileOf(path);
         struct stat found {};
         if (own.path.empty() || ownPath == path || ::lstat(ownPath.c_str(), &found) != 0)
             return {};
@@ -168,6 +166,7 @@ private:
     }
 
     static std::string folderOf(const std::string& file) { return file.substr(0, file.rfind('/')); }
+    static std::string fileOf(const std::string& file) { return file.substr(file.rfind('/') + 1); }
 
     std::string leaveUnpaid(const std::string& why)
     {
@@ -248,8 +247,9 @@ Claimed claimDevice(const std::string& devicePath)
         ::close(deviceFd);
         return refused(PortFault::NotASerialPort);
     }
-    const std::string board = boardIdentity(devicePath, status.st_rdev);
-    auto claim = std::make_unique<RecordFile>(deviceFd, recordPathFor(board, status), board);
+    const std::string board = boardIdentity(deviceFd, status);
+    auto claim = std::make_unique<RecordFile>(
+        deviceFd, recordPathFor(deviceNumber(status.st_rdev), status), board);
     std::optional<std::string> held;
     std::string notes = claim->takeOver(status, held);
     if (held)
@@ -261,8 +261,19 @@ std::string frameRecordPath(const std::string& devicePath)
 {
     struct stat status {};
     return ::stat(devicePath.c_str(), &status) == 0
-               ? recordPathFor(boardIdentity(devicePath, status.st_rdev), status)
+               ? recordPathFor(deviceNumber(status.st_rdev), status)
                : std::string();
+}
+
+std::string frameRecordBoard(const std::string& devicePath)
+{
+    const int node = ::open(devicePath.c_str(), O_PATH | O_CLOEXEC); // the node, not the device
+    struct stat status {};
+    const std::string board =
+        node >= 0 && ::fstat(node, &status) == 0 ? boardIdentity(node, status) : std::string();
+    if (node >= 0)
+        ::close(node);
+    return board;
 }
 
 } // namespace vortak

@@ -189,4 +189,6 @@ std::string frameRecordPath(const std::string& devicePath)
                           : narrowPath(recordPathFor(folder, boardIdentity(devicePath)));
 }
 
+std::string frameRecordBoard(const std::string& devicePath) { return boardIdentity(devicePath); }
+
 } // namespace vortak

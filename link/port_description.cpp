@@ -48,6 +48,20 @@ bool isComNumber(std::string_view portName)
                                             [](char c) { return c >= '0' && c <= '9'; });
 }
 
+std::string canonicalWindowsPortName(std::string_view portName)
+{
+    constexpr std::string_view devicePrefix = "\\\\.\\";
+    if (portName.starts_with(devicePrefix))
+        portName.remove_prefix(devicePrefix.size());
+    if (portName.ends_with(':'))
+        portName.remove_suffix(1);
+    std::string name(portName);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return name;
+}
+
 bool holdsControlCharacter(std::string_view portName)
 {
     return std::any_of(portName.begin(), portName.end(),

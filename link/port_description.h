@@ -20,6 +20,12 @@ struct LineSettings {
 // A port name of digits alone names a COM port by its number: "2" is COM2.
 bool isComNumber(std::string_view portName);
 
+// The one name Windows gives a port, however it is written: "COM1" for
+// "COM1", "com1", "COM1:" and "\\.\COM1"; any name without the device
+// prefix "\\.\" or one trailing colon, in capitals (Windows' device names
+// do not tell case apart). The lock and the record of a board go by it.
+std::string canonicalWindowsPortName(std::string_view portName);
+
 // True when the name holds a control character (a line break, a NUL): such a
 // name would open or show something other than what it seems to name.
 bool holdsControlCharacter(std::string_view portName);

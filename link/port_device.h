@@ -17,7 +17,8 @@ struct PortPath {
 // Linux: a number n names $VORTAK_COM<n> when set (an absolute path), else
 // /dev/ttyS<n-1>; any other name is a device, an absolute path as it stands
 // or else under /dev. Names holding control characters are refused.
-// Windows: a number n names COMn; any other name is passed on as it stands.
+// Windows: a number n names COMn; any other name is written as Windows
+// knows the port (canonicalWindowsPortName: "\\.\com1" and "COM1:" are COM1).
 PortPath portPathFor(std::string_view portName);
 
 // The device a port name leads to, ready to open.

@@ -52,7 +52,12 @@ PortPath portPathFor(std::string_view portName)
         return {{}, {PortFault::BadName, FaultCase::ControlCharacter}};
     if (portName.empty())
         return {{}, {PortFault::NoSuchDevice, FaultCase::NoSuchPort}};
-    return {isComNumber(portName) ? "COM" + std::string(portName) : std::string(portName), {}};
+    if (isComNumber(portName))
+        return {"COM" + std::string(portName), {}};
+    std::string canonical = canonicalWindowsPortName(portName);
+    if (canonical.empty())
+        return {{}, {PortFault::NoSuchDevice, FaultCase::NoSuchPort}};
+    return {std::move(canonical), {}};
 }
 
 PortDevice locatePortDevice(std::string_view portName)

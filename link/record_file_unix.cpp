@@ -78,14 +78,6 @@ std::string processNamed(long pid)
 
 } // namespace
 
-std::string boardIdentity(const std::string& devicePath, dev_t device)
-{
-    const std::string stable = stableNameFor(devicePath);
-    if (!stable.empty())
-        return stable.substr(stable.rfind('/') + 1);
-    return std::to_string(major(device)) + ":" + std::to_string(minor(device));
-}
-
 std::string userName(uid_t user)
 {
     const passwd* account = ::getpwuid(user);

@@ -10,11 +10,6 @@
 // device. Anything else found at a record's place is left as it is, unpaid.
 namespace vortak {
 
-// What names the board's connection: the device's /dev/serial/by-id name
-// where it has one (a USB adapter's, with its serial number where the
-// adapter has one), else its number, such as "136:3".
-std::string boardIdentity(const std::string& devicePath, dev_t device);
-
 // Why a file found at a record's place cannot be believed, judged against
 // the device it would be paid to; empty when it can.
 std::string distrust(const struct stat& file, const struct stat& device);

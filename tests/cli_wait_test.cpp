@@ -22,10 +22,8 @@ namespace {
 // frame for 5560 kHz: the bytes on the line and the record beside the lock.
 void leaveCutApply(SimulatedBoard& board)
 {
-    struct stat status {};
-    ASSERT_EQ(stat(board.device.c_str(), &status), 0);
     std::ofstream(frameRecordPath(board.device))
-        << "vortak frame record\ndevice " << major(status.st_rdev) << ":" << minor(status.st_rdev)
+        << "vortak frame record\ndevice " << frameRecordBoard(board.device)
         << "\nframe 065 056 065 176\nsent 2\nsettled 0\n";
     const unsigned char sent[] = {65, 56};
     ASSERT_EQ(write(board.lineEnd(), sent, 2), 2);

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
+#include <pty.h>
 #include <sstream>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -94,6 +96,167 @@ TEST(FrameRecord, CutFrameIsPaidByTheNextProgramUnderAnyName)
     }
 }
 
+// A run cut after two bytes of its frame through one name, ended without
+// paying (as when killed between two bytes).
+void cutThrough(const std::string& name)
+{
+    std::ostringstream ignored;
+    QtSerialLibrary first(ignored, problemLine);
+    ASSERT_TRUE(openNamedPort(first, name)) << ignored.str();
+    first.SENDBYTE('A');
+    first.SENDBYTE(56);
+    first.recordFrame({{'A', 56, 65, 176}, 2, false});
+} // a record that is not clear outlives its program
+
+std::string applyThrough(const std::string& name)
+{
+    std::ostringstream said;
+    QtSerialLibrary next(said, problemLine);
+    if (!openNamedPort(next, name) || !sendApply(next, latest))
+        return said.str() + "(not sent)";
+    return said.str();
+}
+
+// One board under every name: a frame cut through one of them is paid
+// through any other, also once the name it was cut through is gone. A bind
+// mount passes no link a path could be resolved through.
+TEST(FrameRecord, OneBoardUnderEveryName)
+{
+    enum class Name { Node, Link, BindMount };
+    struct Row {
+        const char* shows;
+        Name cut;
+        Name pay;
+        bool linkGoesBetween;
+    };
+    const Row rows[] = {
+        {"node, then a link to it", Name::Node, Name::Link, false},
+        {"a link (as /dev/serial/by-id), then the node once the link is gone", Name::Link,
+         Name::Node, true},
+        {"a link, then a bind mount of the node", Name::Link, Name::BindMount, false},
+        {"a bind mount, then the node", Name::BindMount, Name::Node, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        SimulatedBoard board(true);
+        const std::string link = scratchName("vortak-by-id-");
+        const std::string bound = scratchName("vortak-bound-");
+        fs::create_symlink(board.device, link);
+        std::ofstream(bound).close();
+        const bool mounted =
+            mount(board.device.c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) == 0;
+        const auto named = [&](Name name) {
+            return name == Name::Node ? board.device : name == Name::Link ? link : bound;
+        };
+        if (!mounted && (row.cut == Name::BindMount || row.pay == Name::BindMount)) {
+            fs::remove(link);
+            fs::remove(bound);
+            continue; // needs root to mount the device under a second path
+        }
+        cutThrough(named(row.cut));
+        if (row.linkGoesBetween)
+            fs::remove(link);
+        const std::string said = applyThrough(named(row.pay));
+        if (mounted)
+            umount2(bound.c_str(), MNT_DETACH);
+        fs::remove(link);
+        fs::remove(bound);
+        EXPECT_NE(said.find("an earlier run cut a frame short; the last 2 bytes"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(framesAndStray(board.finish()),
+                  (std::vector<std::string>{"apply 65 56 65 176", "apply 65 56 66 37"}));
+    }
+}
+
+// A board new at the device number of one whose frame was cut (a board
+// replugged, a new pseudo-terminal, a second node made for the number) is
+// another board: the earlier one's record is said and removed, never paid,
+// and the silence goes first.
+TEST(FrameRecord, ABoardNewAtTheSameNumberIsNotPaidTheEarlierOnesDebt)
+{
+    SimulatedBoard board(true);
+    const std::string identity = frameRecordBoard(board.device);
+    const std::string earlier = identity.substr(0, identity.find('@')) + "@1.000000000";
+    std::ofstream(frameRecordPath(board.device)) << "vortak frame record\ndevice " << earlier
+                                                 << "\nframe 065 056 065 176\nsent 2\nsettled 0\n";
+    const std::string said = applyThrough(board.device);
+    EXPECT_NE(said.find("unpaid: it belongs to board " + earlier + ", not to this one"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("600 ms of silence go first"), std::string::npos) << said;
+    EXPECT_FALSE(fs::exists(frameRecordPath(board.device)));
+    EXPECT_EQ(framesAndStray(board.finish()), std::vector<std::string>{"apply 65 56 66 37"});
+}
+
+struct Pty {
+    int board = -1;
+    int device = -1;
+    std::string path;
+};
+
+Pty openRawPty()
+{
+    termios raw{};
+    cfmakeraw(&raw);
+    char name[256];
+    Pty pty;
+    if (openpty(&pty.board, &pty.device, name, &raw, nullptr) == 0) {
+        pty.path = name;
+        noteSuiteDevice(pty.path);
+    }
+    return pty;
+}
+
+std::vector<int> bytesAt(int board, std::size_t expected)
+{
+    std::vector<int> bytes;
+    for (pollfd watch{board, POLLIN, 0}; bytes.size() < expected && poll(&watch, 1, 2000) == 1;) {
+        std::uint8_t chunk[16];
+        const ssize_t got = read(board, chunk, sizeof chunk);
+        for (ssize_t i = 0; i < got; ++i)
+            bytes.push_back(chunk[i]);
+        if (got <= 0)
+            break;
+    }
+    return bytes;
+}
+
+// A pseudo-terminal closed and a new one given its number, as a board
+// replugged: the bytes owed to the earlier one do not go to the new one.
+TEST(FrameRecord, ANewPseudoTerminalAtTheNumberIsAnotherBoard)
+{
+    Pty first = openRawPty();
+    ASSERT_FALSE(first.path.empty());
+    const std::string identity = frameRecordBoard(first.path);
+    cutThrough(first.path);
+    EXPECT_EQ(bytesAt(first.board, 2), (std::vector<int>{65, 56}));
+    close(first.device);
+    close(first.board);
+    std::vector<Pty> others; // numbers another program took meanwhile
+    Pty again = openRawPty();
+    while (again.path != first.path && !again.path.empty() && others.size() < 32) {
+        others.push_back(again);
+        again = openRawPty();
+    }
+    for (const Pty& other : others) {
+        close(other.device);
+        close(other.board);
+    }
+    if (again.path != first.path) {
+        fs::remove(frameRecordPath(first.path));
+        GTEST_SKIP() << "another program took the number of " << first.path;
+    }
+    ASSERT_NE(frameRecordBoard(again.path), identity);
+    const std::string said = applyThrough(again.path);
+    EXPECT_NE(said.find("unpaid: it belongs to board " + identity + ", not to this one"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(bytesAt(again.board, 4), (std::vector<int>{65, 56, 66, 37}));
+    close(again.device);
+    close(again.board);
+}
+
 // A record that cannot be trusted is said and removed, and nothing of it
 // reaches the board.
 TEST(FrameRecord, RecordThatCannotBeTrustedIsRemovedUnpaid)
@@ -118,13 +281,9 @@ TEST(FrameRecord, RecordThatCannotBeTrustedIsRemovedUnpaid)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
         SimulatedBoard board(true);
-        struct stat device {};
-        ASSERT_EQ(stat(board.device.c_str(), &device), 0);
         std::string text = row.text;
         if (const auto at = text.find("{device}"); at != std::string::npos)
-            text.replace(at, 8,
-                         std::to_string(major(device.st_rdev)) + ":" +
-                             std::to_string(minor(device.st_rdev)));
+            text.replace(at, 8, frameRecordBoard(board.device));
         const std::string record = frameRecordPath(board.device);
         std::ofstream(record) << text;
 

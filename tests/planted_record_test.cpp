@@ -111,7 +111,7 @@ const PlantedRow plantedRows[] = {
      "that anyone may write"},
     {"for another board",
      [](const Place& p) { write(p.record, recordOf("4:64", "065 056 065 176", 2, 0)); },
-     "it belongs to board 4:64, not to this one"},
+     "it belongs to board 4:64, not to this one", true},
 };
 
 // Every file of the folder as it stands: its kind, owner, size, mode and text.
@@ -129,13 +129,6 @@ std::map<std::string, std::string> filesIn(const std::string& folder)
         files[entry.path().filename()] = seen.str();
     }
     return files;
-}
-
-std::string boardNumber(const std::string& device)
-{
-    struct stat status {};
-    stat(device.c_str(), &status);
-    return std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev));
 }
 
 // Plants the row's file, opens the board's port and sends one apply frame,
@@ -238,15 +231,17 @@ TEST_P(PlantedRecord, NoStrangersByteReachesTheBoardAndNoOtherFileChanges)
     if ((row->byAnotherUser || asNobody) && !root)
         GTEST_SKIP() << "needs root to plant as another user or to become nobody";
     SimulatedBoard board(true);
-    const Place place{frameRecordPath(board.device), boardNumber(board.device),
-                      folder + "/precious"};
-    write(place.precious, "a file of the planter's own\n");
+    const std::string preciousFile = folder + "/precious";
+    write(preciousFile, "a file of the planter's own\n");
     if (asNobody) {
         ASSERT_EQ(chown(folder.c_str(), nobody(), nobody()), 0);
-        ASSERT_EQ(chown(place.precious.c_str(), nobody(), nobody()), 0);
+        ASSERT_EQ(chown(preciousFile.c_str(), nobody(), nobody()), 0);
         ASSERT_EQ(chown(board.device.c_str(), nobody(), nobody()), 0);
         ASSERT_EQ(chown(runtime.c_str(), nobody(), nobody()), 0);
     }
+    // After the device's owner changed: a pseudo-terminal's node keeps no
+    // birth time, and the time of that change stands in for it.
+    const Place place{frameRecordPath(board.device), frameRecordBoard(board.device), preciousFile};
     if (row->byAnotherUser) {
         row->plant(place);
         ASSERT_EQ(chown(place.record.c_str(), nobody(), nobody()), 0);

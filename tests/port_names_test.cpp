@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "cli/port_rows.h"
+#include "link/port_description.h"
 #include "link/port_device.h"
 #include "link/port_list.h"
 #include "ui/port_problems.h"
@@ -184,6 +185,25 @@ pid_t endedProcess()
         _exit(0);
     waitpid(child, nullptr, 0);
     return child;
+}
+
+// One board under every way Windows lets its port be written: the lock and
+// the record go by the one name.
+TEST(WindowsPortNames, EverySpellingOfAPortIsOneName)
+{
+    struct Row {
+        const char* written;
+        const char* canonical;
+    };
+    const Row rows[] = {
+        {"COM1", "COM1"},          {"com1", "COM1"},         {"COM1:", "COM1"},
+        {"\\\\.\\COM1", "COM1"},   {"\\\\.\\com1:", "COM1"}, {"Com10", "COM10"},
+        {"\\\\.\\CNCA0", "CNCA0"}, {"COM1::", "COM1:"},      {"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.written);
+        EXPECT_EQ(canonicalWindowsPortName(row.written), row.canonical);
+    }
 }
 
 class HeldPortTest : public ::testing::Test {

@@ -109,16 +109,20 @@ check_one_vortak_per_port() {
     before=$(frames_on_board)
     strays_before=$(grep -c '^stray' "$board_log" || true)
     first=$((before + 1))
-    wine "$deployed/vortak-cli.exe" sweep 10000 10400 20 --port 1 --dwell 20 \
+    wine "$deployed/vortak-cli.exe" sweep 10000 13000 20 --port 1 --dwell 40 \
         >/dev/null 2>"$work/holder" &
     holder=$!
     await_frames "$first"
-    ! cli set 15020 --port 1 >/dev/null 2>"$work/second" || fail "a second program opened COM1"
-    grep -q 'COM1: in use by another program (process [0-9]* (vortak-cli.exe))' "$work/second" ||
-        fail "the second program on COM1 said: $(cat "$work/second")"
+    # Every way of writing COM1 names the one board the sweep holds.
+    for name in 1 COM1 com1 'COM1:' '\\.\COM1'; do
+        ! cli set 15020 --port "$name" >/dev/null 2>"$work/second" ||
+            fail "a second program opened COM1 as $name"
+        grep -q ': in use by another program (process [0-9]* (vortak-cli.exe))' "$work/second" ||
+            fail "the second program on COM1 as $name said: $(cat "$work/second")"
+    done
     wait "$holder" || fail "the sweep holding COM1 exited $?: $(cat "$work/holder")"
     # shellcheck disable=SC2046 # one argument per frequency
-    build/default/cli/vortak-cli plan --json $(seq 10000 20 10400) |
+    build/default/cli/vortak-cli plan --json $(seq 10000 20 13000) |
         sed -E 's/.*"word":\[([0-9]+),([0-9]+),([0-9]+)\].*/apply 65 \1 \2 \3/' >"$work/sweep-words"
     grep -E '^(apply|store) ' "$board_log" | tail -n +"$first" | cut -d: -f1 |
         cmp -s - "$work/sweep-words" ||
@@ -126,6 +130,7 @@ check_one_vortak_per_port() {
             "$board_log" | tail -n +"$first" | cut -d: -f1 | diff - "$work/sweep-words" | head)"
     [ "$(grep -c '^stray' "$board_log" || true)" -eq "$strays_before" ] ||
         fail "stray bytes reached the board"
-    echo "two programs on COM1: the second refused, naming the sweep that holds it;" \
-        "the board got the sweep's 21 frames, 0 interleaved, 0 stray bytes"
+    echo "two programs on COM1: the second refused under every spelling of COM1 (1, COM1," \
+        "com1, COM1: and its device path), naming the sweep that holds it; the board got the sweep's" \
+        "151 frames, 0 interleaved, 0 stray bytes"
 }
