@@ -184,7 +184,9 @@ int main(int argc, char* argv[])
     });
     vortak::QtSerialLibrary library([](const std::string& line) { printLine(stderr, line); },
                                     vortak::problemLine);
-    vortak::Form1 window(library, messages);
+    // The port opens on its thread while the window's controls are built;
+    // the window shows once the opening is over, after any box it brings.
+    vortak::Form1 window(library, messages, *port);
     messages.placeOver(&window);
     new IconAfterFirstPaint(&window);
     window.load(*port);

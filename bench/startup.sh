@@ -8,11 +8,16 @@
 # the machine's load. COM1 is the board simulator.
 #   bench/startup.sh [build dir] [pairs]     (defaults: build/default 15)
 # With VORTAK_BENCH_CPUS (a taskset list, e.g. 2,3) both programs run on those
-# processors only. With VORTAK_BENCH_QUICK set, 2 pairs by default: a check
-# that it runs.
+# processors only. With VORTAK_BENCH_ACCESSIBILITY set, both run with the
+# accessibility bus up and Qt talking to it, as when a screen reader runs.
+# With VORTAK_BENCH_QUICK set, 2 pairs by default: a check that it runs.
+# Each figure is given as min, median and max; the ratios pair by pair.
 set -eu
 build=$(cd "${1:-build/default}" && pwd)
 pairs=${2:-$([ -n "${VORTAK_BENCH_QUICK:-}" ] && echo 2 || echo 15)}
+if [ -n "${VORTAK_BENCH_ACCESSIBILITY:-}" ] && [ -z "${VORTAK_IN_SESSION:-}" ]; then
+    VORTAK_IN_SESSION=1 exec dbus-run-session -- "$0" "$build" "$pairs"
+fi
 if [ -z "${VORTAK_IN_DISPLAY:-}" ]; then
     VORTAK_IN_DISPLAY=1 exec xvfb-run --auto-servernum --server-args="-screen 0 800x600x24" \
         "$0" "$build" "$pairs"
@@ -24,6 +29,10 @@ export XDG_RUNTIME_DIR="$runtime"
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
 trap stop_simulator EXIT
 map_ports_away_from_the_machine
+if [ -n "${VORTAK_BENCH_ACCESSIBILITY:-}" ]; then
+    . "$tools/lib/accessibility_bus.sh"
+    start_accessibility_bus
+fi
 
 measure() {
     if [ -n "${VORTAK_BENCH_CPUS:-}" ]; then
@@ -44,15 +53,17 @@ while [ $i -lt "$pairs" ]; do
     i=$((i + 1))
 done
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-floor_ms=$(cut -d' ' -f1 "$floor" | median)
-window_ms=$(cut -d' ' -f1 "$window" | median)
-floor_kb=$(cut -d' ' -f2 "$floor" | median)
-window_kb=$(cut -d' ' -f2 "$window" | median)
-floor_cpu=$(cut -d' ' -f3 "$floor" | median)
-window_cpu=$(cut -d' ' -f3 "$window" | median)
-ratio() { echo "$1 $2" | awk '{ printf "%.3f", $1 / $2 }'; }
-echo "pairs: $pairs${VORTAK_BENCH_CPUS:+ on processors $VORTAK_BENCH_CPUS}; load after: $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "mapped after   floor $floor_ms ms   window $window_ms ms   ratio $(ratio "$window_ms" "$floor_ms")"
-echo "processor to   floor $floor_cpu ms   window $window_cpu ms   ratio $(ratio "$window_cpu" "$floor_cpu")"
-echo "RSS 0.5 s on   floor $floor_kb kB   window $window_kb kB   ratio $(ratio "$window_kb" "$floor_kb")"
+# min, median and max of column $1 of file $2
+spread() { cut -d' ' -f"$1" "$2" | sort -n | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%s / %s / %s", v[1], m, v[NR] }'; }
+# min, median and max of the window's ratio to the floor, pair by pair, in column $1
+ratios() { paste -d' ' "$window" "$floor" | awk -v c="$1" -v n="$(head -1 "$floor" | wc -w)" \
+    '{ print $c / $(c + n) }' | sort -n | awk '{ v[NR] = $1 } END {
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "%.3f / %.3f / %.3f", v[1], m, v[NR] }'; }
+echo "pairs: $pairs${VORTAK_BENCH_CPUS:+ on processors $VORTAK_BENCH_CPUS}${VORTAK_BENCH_ACCESSIBILITY:+, accessibility bus up}; load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "(min / median / max)"
+echo "mapped after (ms)   floor $(spread 1 "$floor")   window $(spread 1 "$window")   ratio $(ratios 1)"
+echo "processor to (ms)   floor $(spread 3 "$floor")   window $(spread 3 "$window")   ratio $(ratios 3)"
+echo "RSS 0.5 s on (kB)   floor $(spread 2 "$floor")   window $(spread 2 "$window")   ratio $(ratios 2)"

@@ -279,10 +279,9 @@ void PrintTo(const FirstPortRow& row, std::ostream* out) { *out << row.name; }
 
 // The selected option is the port opened at start, so that a click on it
 // opens that port again.
-TEST_P(FirstPortTest, SelectedOptionIsThePortOpened)
+void expectSelectedOptionIsThePortOpened(const FirstPortRow& row, RecordingLibrary& library,
+                                         Form1& window)
 {
-    const FirstPortRow& row = GetParam();
-    library.openable = {row.opens};
     window.load(row.firstPort);
     EXPECT_TRUE(window.findChild<QRadioButton*>(row.checked)->isChecked());
     EXPECT_EQ(window.Text13->text(), row.comxText);
@@ -292,6 +291,22 @@ TEST_P(FirstPortTest, SelectedOptionIsThePortOpened)
     ASSERT_FALSE(library.calls.empty());
     EXPECT_EQ(library.calls[1].substr(0, library.calls[1].find(" ->")),
               "OPENCOM " + std::string(row.reopened));
+}
+
+TEST_P(FirstPortTest, SelectedOptionIsThePortOpened)
+{
+    library.openable = {GetParam().opens};
+    expectSelectedOptionIsThePortOpened(GetParam(), library, window);
+}
+
+// The same with the opening begun while the controls are built, as the
+// program starts: a fall-back to COM2 still ends with COM2 selected.
+TEST_P(FirstPortTest, SelectedOptionIsThePortOpenedAlsoWhenTheOpeningBeganFirst)
+{
+    RecordingLibrary early;
+    early.openable = {GetParam().opens};
+    Form1 begun(early, early, GetParam().firstPort);
+    expectSelectedOptionIsThePortOpened(GetParam(), early, begun);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,6 +36,24 @@ QString kHzText(int position) { return QString::number(frequencyAtPosition(posit
 Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
     : QWidget(parent), messageRelay(messages), portThread(port, messageRelay)
 {
+    build(std::nullopt);
+}
+
+Form1::Form1(SerialLibrary& port, UserMessages& messages, std::string_view firstPort,
+             QWidget* parent)
+    : QWidget(parent), messageRelay(messages), portThread(port, messageRelay)
+{
+    build(firstPort);
+}
+
+// The port's reports are wired first, so that an opening begun here reports
+// to the window; they reach it queued, once load() waits for them, by then
+// with every control built.
+void Form1::build(std::optional<std::string_view> openingFirst)
+{
+    connectPortReports();
+    if (openingFirst)
+        beginStartUp(*openingFirst);
     installAccessibleInterfaces();
     setObjectName("Form1");
     setWindowTitle("ICS307-2");
@@ -48,7 +66,6 @@ Form1::Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent)
     describeControls();
     setFocusOrder();
     connectHandlers();
-    connectPortReports();
     new PortCompleter(Text13);
     HScroll1->setFocus();
 }
@@ -89,19 +106,36 @@ void Form1::connectPortReports()
             [this](const ProgrammingWord& word) { Text3->setText(fromStd(bytesLine(word))); });
     // Selected as a click would, without posting the click's opening: start-up makes it.
     connect(worker, &PortWorker::com2Selected, this, [this] { Option2->setChecked(true); });
+    connect(worker, &PortWorker::startedUp, this, [this] {
+        startUpOver = true;
+        if (startingUp)
+            startingUp->quit();
+    });
+}
+
+void Form1::beginStartUp(std::string_view firstPort)
+{
+    startUpBegun = true;
+    post([port = std::string(firstPort)](PortWorker& worker) { worker.startUp(port); });
 }
 
 void Form1::load(std::string_view firstPort)
 {
-    QEventLoop startingUp; // the window is not shown yet: only the boxes can be answered
-    connect(portThread.worker(), &PortWorker::startedUp, &startingUp, &QEventLoop::quit);
-    // The selected option is the port opened: COMx, naming it, for one not COM1 to COM4.
+    // The selected option is the port opened: COMx, naming it, for one not
+    // COM1 to COM4. Set before the port thread's reports are taken, so that
+    // a fall-back to COM2 comes after it.
     const PortOption first = optionNaming(firstPort);
     if (first == PortOption::COMx)
         Text13->setText(QString::fromUtf8(firstPort.data(), static_cast<int>(firstPort.size())));
     portOptions->button(static_cast<int>(first))->setChecked(true);
-    post([port = std::string(firstPort)](PortWorker& worker) { worker.startUp(port); });
-    startingUp.exec();
+    if (!startUpBegun)
+        beginStartUp(firstPort);
+    if (!startUpOver) {
+        QEventLoop waiting; // the window is not shown yet: only the boxes can be answered
+        startingUp = &waiting;
+        waiting.exec();
+        startingUp = nullptr;
+    }
     portWatch->start();
 }
 

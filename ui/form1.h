@@ -14,6 +14,7 @@
 #include "ui/status_lines.h"
 
 class QButtonGroup;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,11 @@ public:
     // port is used on the port's thread only, from here on; messages on the
     // window's thread.
     Form1(SerialLibrary& port, UserMessages& messages, QWidget* parent = nullptr);
+    // The same, with the start-up opening of firstPort begun on the port's
+    // thread at once, while the controls are built; load(firstPort) then
+    // waits for it. Its message boxes still come only in load().
+    Form1(SerialLibrary& port, UserMessages& messages, std::string_view firstPort,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
     // The start-up opening of the port; run once, before the window is shown.
@@ -77,6 +83,8 @@ public:
     Announcer announcer{this}; // what a screen reader is told of a change
 
 private:
+    void build(std::optional<std::string_view> openingFirst);
+    void beginStartUp(std::string_view firstPort);
     void createControls();
     void createStatusLines();
     void describeControls();
@@ -108,6 +116,9 @@ private:
     // word takes its place, so that the board is not kept on stale ones.
     std::shared_ptr<WaitingApply> waitingApply;
     int requestsPosted = 0;
+    bool startUpBegun = false;
+    bool startUpOver = false;
+    QEventLoop* startingUp = nullptr; // load()'s wait for the start-up opening
     int requestsDone = 0;
     // A frame a click asked for, with the request that carries it to the
     // port thread.
