@@ -12,5 +12,6 @@ int sweep(const QCommandLineParser& options, const QStringList& arguments);
 int decode(const QCommandLineParser& options, const QStringList& arguments);
 int ports(const QCommandLineParser& options, const QStringList& arguments);
 int plot(const QCommandLineParser& options, const QStringList& arguments);
+int preset(const QCommandLineParser& options, const QStringList& arguments);
 
 } // namespace vortak::cli

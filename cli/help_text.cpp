@@ -28,10 +28,10 @@ const std::vector<Command> commands = {
      {"khz"},
      "plan --precise --json 14318.18 24576"},
     {"set",
-     {"set [--precise [--ref KHZ]] KHZ --port PORT [--store] [--wait SECONDS]"},
+     {"set [--precise [--ref KHZ]] (KHZ | @NAME) --port PORT [--store] [--wait SECONDS]"},
      "sends the apply frame to PORT, and with --store then the store frame",
      {"precise", "ref", "port", "store", "wait"},
-     {"khz", "port"},
+     {"khz", "port", "preset"},
      words::cliSetExample},
     {"sweep",
      {"sweep [--precise [--ref KHZ]] FROM TO STEP --port PORT --dwell MS"},
@@ -53,6 +53,13 @@ const std::vector<Command> commands = {
      {"precise", "ref", "svg"},
      {"plot"},
      "plot --svg error.svg"},
+    {"preset",
+     {"preset save NAME KHZ", "preset list"},
+     "names a frequency for set @NAME, in the user's presets file, or\n"
+     "            lists them",
+     {},
+     {"preset"},
+     "preset save ntsc 14318.18"},
     {"ports",
      {"ports [--json] [--access]"},
      words::cliPortsSummary,
@@ -112,6 +119,10 @@ const std::vector<Note> notes = {
                "columns byte1, byte2 and byte3, as plan --csv writes them. Blank lines\n"
                "and lines starting with # are passed over; a line that is no word is\n"
                "named, the others are decoded, and the status is 1.\n"},
+    {"preset", "@NAME is the frequency saved with preset save NAME KHZ, read from\n"
+               "$XDG_CONFIG_HOME/vortak/presets (~/.config/vortak/presets), on Windows\n"
+               "%APPDATA%\\Vortak\\presets.txt: a name and kHz a line, such as\n"
+               "\"ntsc 14318.18\", with a point before the decimals, to edit by hand.\n"},
     {"plot", "plot draws a dot for each slider frequency from FROM to TO, or with\n"
              "--precise for 2000 equal steps of whole Hz (20 kHz at most), against\n"
              "a ppm axis that is logarithmic beyond a small unit; it shades where the\n"

@@ -47,6 +47,8 @@ int run(const QCommandLineParser& parser)
         return ports(parser, arguments);
     if (command == "plot")
         return plot(parser, arguments);
+    if (command == "preset")
+        return preset(parser, arguments);
     return refuse(command.isEmpty() ? "no command given"
                                     : "unknown command \"" + command.toStdString() + "\"");
 }

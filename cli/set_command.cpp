@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/frequency_reading.h"
 #include "cli/plan_rows.h"
+#include "cli/presets.h"
 #include "cli/usage.h"
 
 namespace vortak::cli {
@@ -18,7 +19,10 @@ namespace {
 // The row of the request: the word to send and what the chip makes of it.
 std::optional<PlanRow> wantedRow(const QCommandLineParser& options, const QString& argument)
 {
-    const std::string text = argument.toStdString();
+    const auto named = frequencyNamedBy(argument.toStdString()); // @NAME: a preset's
+    if (!named)
+        return std::nullopt;
+    const std::string& text = *named;
     if (!options.isSet("precise")) {
         const auto request = readGridRequest(text);
         if (!request.value) {

@@ -1,0 +1,149 @@
+// vortak-cli preset: named frequencies in the user's configuration, saved
+// with "preset save NAME KHZ", listed with "preset list", and sent with
+// "set @NAME".
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/frequency_reading.h"
+#include "cli/preset_file.h"
+#include "cli/presets.h"
+#include "cli/usage.h"
+
+namespace vortak::cli {
+
+namespace {
+
+constexpr double lowestKHz = 2000;
+constexpr double highestKHz = 120000;
+
+struct PresetFile {
+    std::string path;
+    std::vector<PresetLine> lines;
+    std::string lineEnd = "\n";
+};
+
+// The file's lines; none when it is not there yet. Empty, with the reason on
+// standard error, when it cannot be read.
+std::optional<PresetFile> readPresets()
+{
+    const std::string path = presetFilePath();
+    if (path.empty()) {
+        std::cerr << "vortak-cli: no place for presets: neither XDG_CONFIG_HOME nor HOME (APPDATA "
+                     "on Windows) names a folder"
+                  << std::endl;
+        return std::nullopt;
+    }
+    QFile file(QString::fromStdString(path));
+    if (!file.exists())
+        return PresetFile{path, {}};
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cerr << "vortak-cli: cannot read " << path << ": " << file.errorString().toStdString()
+                  << std::endl;
+        return std::nullopt;
+    }
+    const std::string text = file.readAll().toStdString();
+    return PresetFile{path, readPresetLines(text), std::string(lineEndOf(text))};
+}
+
+// Whole or not at all: a file cut short never replaces the user's presets.
+bool writePresets(const std::string& path, const std::string& text)
+{
+    const QString name = QString::fromStdString(path);
+    QSaveFile file(name);
+    const bool written = QDir().mkpath(QFileInfo(name).absolutePath()) &&
+                         file.open(QIODevice::WriteOnly) &&
+                         file.write(text.data(), static_cast<qint64>(text.size())) ==
+                             static_cast<qint64>(text.size()) &&
+                         file.commit();
+    if (!written)
+        std::cerr << "vortak-cli: cannot write " << path << ": "
+                  << (file.errorString().isEmpty() ? std::string("its folder cannot be made")
+                                                   : file.errorString().toStdString())
+                  << std::endl;
+    return written;
+}
+
+// The lines that are no preset, each named where a person would look.
+bool noteBadLines(const PresetFile& presets)
+{
+    bool bad = false;
+    for (std::size_t i = 0; i < presets.lines.size(); ++i)
+        if (!presets.lines[i].problem.empty()) {
+            std::cerr << "vortak-cli: " << presets.path << ":" << i + 1 << ": \""
+                      << presets.lines[i].text << "\": " << presets.lines[i].problem << "\n";
+            bad = true;
+        }
+    return bad;
+}
+
+int save(const QStringList& arguments)
+{
+    if (arguments.size() != 3)
+        return refuse("preset save takes a name and a frequency in kHz");
+    const std::string name = arguments[1].toStdString();
+    const std::string kHz = arguments[2].toStdString();
+    if (!isPresetName(name))
+        return refuseValue("\"" + name +
+                           "\" cannot name a preset: letters, digits, -, _ and ., up to 40");
+    const auto number = readKHzNumber(kHz, "a preset");
+    if (!number.value)
+        return refuseValue(number.problem);
+    if (!(number.value->kHz >= lowestKHz && number.value->kHz <= highestKHz))
+        return refuseValue(kHz + " kHz is outside 2000 to 120000 kHz");
+    const auto presets = readPresets();
+    if (!presets)
+        return notRead;
+    const Preset preset{name, kHz.starts_with('+') ? kHz.substr(1) : kHz};
+    if (!writePresets(presets->path, withPreset(presets->lines, preset, presets->lineEnd)))
+        return notWritten;
+    std::cout << "saved " << preset.name << " " << preset.kHz << " in " << presets->path << "\n";
+    return done;
+}
+
+int list(const QStringList& arguments)
+{
+    if (arguments.size() != 1)
+        return refuse("preset list takes no arguments");
+    const auto presets = readPresets();
+    if (!presets)
+        return notRead;
+    for (const PresetLine& line : presets->lines)
+        if (line.preset)
+            std::cout << line.preset->name << " " << line.preset->kHz << "\n";
+    std::cout << std::flush;
+    return noteBadLines(*presets) ? notRead : done;
+}
+
+} // namespace
+
+int preset(const QCommandLineParser&, const QStringList& arguments)
+{
+    const QString action = arguments.isEmpty() ? QString() : arguments.front();
+    if (action == "save")
+        return save(arguments);
+    if (action == "list")
+        return list(arguments);
+    return refuse("preset takes save NAME KHZ, or list");
+}
+
+std::optional<std::string> frequencyNamedBy(const std::string& argument)
+{
+    if (!argument.starts_with('@'))
+        return argument;
+    const auto presets = readPresets();
+    if (!presets)
+        return std::nullopt;
+    const std::string name = argument.substr(1);
+    for (const PresetLine& line : presets->lines)
+        if (line.preset && line.preset->name == name)
+            return line.preset->kHz;
+    std::cerr << "vortak-cli: no preset named \"" << name << "\" in " << presets->path
+              << "; vortak-cli preset list lists them" << std::endl;
+    return std::nullopt;
+}
+
+} // namespace vortak::cli
