@@ -48,7 +48,7 @@ decimal_comma() {
 # The release tests, and where a user who is not root ran them, those that
 # skipped as they act as another user: root runs them on a copy of the suite.
 release_tests() {
-    cmake --workflow --preset default
+    cmake --workflow --preset default || return # the stage runs where set -e does not hold
     [ "$(id -u)" -ne 0 ] || return 0
     log=build/default/Testing/Temporary/LastTest.log
     count=$(grep -c "^needs root" "$log" 2>/dev/null || true)
