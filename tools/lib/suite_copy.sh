@@ -15,6 +15,10 @@ copy_suite() {
         return 1
     }
     cp -a "$1" "$3/build"
-    grep -rlI --null -e "$1" -e "$2" "$3/build" |
-        xargs -0 sed -i -e "s|$1|$3/build|g" -e "s|$2|$3/source|g"
+    # The suite's temporary folder is named by its build folder, slashes as
+    # underscores (tests/CMakeLists.txt).
+    flat_build=$(echo "$1" | tr / _)
+    flat_copy=$(echo "$3/build" | tr / _)
+    grep -rlI --null -e "$1" -e "$2" -e "$flat_build" "$3/build" |
+        xargs -0 sed -i -e "s|$1|$3/build|g" -e "s|$2|$3/source|g" -e "s|$flat_build|$flat_copy|g"
 }
