@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <iostream>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/help_text.h"
@@ -27,6 +28,33 @@ bool allArgumentsAreText(int argc, char* argv[])
         if (QString::fromUtf8(argv[i]).toUtf8() != QByteArray(argv[i]))
             return false;
     return true;
+}
+
+// The application object costs some 0.5 ms of each start (the system's
+// locale, the event dispatcher): the commands that only compute and print
+// run without it. On Windows the arguments come from it, read from the
+// system's wide command line; elsewhere from argv, which is UTF-8 text.
+QStringList argumentsOf(int& argc, char* argv[], std::optional<QCoreApplication>& app)
+{
+#ifdef Q_OS_WIN
+    app.emplace(argc, argv);
+    return QCoreApplication::arguments();
+#else
+    (void)app;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromUtf8(argv[i]);
+    return arguments;
+#endif
+}
+
+// Every command but those that only plan and decode may open a port, and
+// waits on it with the application's events.
+bool reachesTheBoard(const QCommandLineParser& parser)
+{
+    const QStringList positional = parser.positionalArguments();
+    const QString command = positional.isEmpty() ? QString() : positional.front();
+    return command != "plan" && command != "decode";
 }
 
 int run(const QCommandLineParser& parser)
@@ -60,14 +88,15 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(sayAsVortakCli);
     if (!allArgumentsAreText(argc, argv))
         return refuse("an argument is not valid UTF-8, so it cannot name a port as written");
-    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName("vortak-cli");
     QCoreApplication::setApplicationVersion(VORTAK_VERSION);
+    std::optional<QCoreApplication> app;
+    const QStringList arguments = argumentsOf(argc, argv, app);
     QCommandLineParser parser;
     describeOptions(parser);
-    if (const auto refused = refuseUnreadableArguments(QCoreApplication::arguments()))
+    if (const auto refused = refuseUnreadableArguments(arguments))
         return *refused;
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(arguments))
         return refuse("the options could not be read; vortak-cli --help lists them");
     if (parser.isSet("help")) {
         const QStringList positional = parser.positionalArguments();
@@ -79,5 +108,7 @@ int main(int argc, char* argv[])
         std::cout << "vortak-cli " << VORTAK_VERSION << std::endl;
         return done;
     }
+    if (!app && reachesTheBoard(parser))
+        app.emplace(argc, argv);
     return run(parser);
 }
