@@ -1,5 +1,7 @@
 #include "link/frame_ledger.h"
 
+#include "link/frame_doubt.h"
+
 namespace vortak {
 
 namespace {
@@ -15,10 +17,12 @@ double pauseAfterEachByteOf(const FrameLedger::Frame& frame)
 
 FrameDebt afterHandOff(const FrameDebt& before, std::uint8_t byte)
 {
-    const bool next = !before.settled && before.sent < 4 &&
+    const bool next = !before.settled && !before.handing && before.sent < 4 &&
                       before.frame[static_cast<std::size_t>(before.sent)] == byte;
     return next ? FrameDebt{before.frame, before.sent + 1, false} : before;
 }
+
+FrameDebt aboutToHand(const FrameDebt& before) { return {before.frame, before.sent, false, true}; }
 
 FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight,
                             bool writeCompleted)
@@ -28,8 +32,13 @@ FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight
     const bool nextByte =
         !recorded.settled && inFlight.frame == recorded.frame && inFlight.sent == recorded.sent + 1;
     const bool aFrame = inFlight.frame[0] == 'A' || inFlight.frame[0] == 'B';
-    return writeCompleted && aFrame && !inFlight.settled && (beginsFrame || nextByte) ? inFlight
-                                                                                      : recorded;
+    if (!aFrame || inFlight.settled || !(beginsFrame || nextByte))
+        return recorded;
+    if (writeCompleted)
+        return inFlight;
+    // The byte's write is known not to have completed: no doubt is left.
+    return recorded.handing ? FrameDebt{recorded.frame, recorded.sent, recorded.sent == 0}
+                            : recorded;
 }
 
 bool FrameLedger::send(const Frame& frame)
@@ -53,7 +62,26 @@ bool FrameLedger::payOwedBytes()
     const FrameDebt debt = port.frameDebt();
     if (!debt.owesBytes())
         return true;
-    return sendRest(debt);
+    return debt.handing ? payDoubt(debt) : sendRest(debt);
+}
+
+// The board has the frame's bytes up to `sent`, and byte `sent` or not: the
+// bytes that settle both cases go out, one attempt, while the record keeps
+// the doubt; then the frame counts as whole and its silence is owed.
+bool FrameLedger::payDoubt(const FrameDebt& debt)
+{
+    const double pauseMs = pauseAfterEachByteOf(debt.frame);
+    for (const std::uint8_t byte : doubtPayment(debt).bytes) {
+        const ByteOutcome outcome = port.SENDBYTE(byte);
+        if (outcome == ByteOutcome::NoPort)
+            return true;
+        if (outcome != ByteOutcome::Sent)
+            return false;
+        if (pauseMs > 0)
+            port.DELAY(pauseMs);
+    }
+    port.recordFrame({debt.frame, 4, false});
+    return true;
 }
 
 std::optional<FrameLedger::Clock::time_point> FrameLedger::silenceEnds()

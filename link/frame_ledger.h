@@ -63,6 +63,10 @@ FrameDebt afterHandOff(const FrameDebt& before, std::uint8_t byte);
 FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight,
                             bool writeCompleted);
 
+// The record written before a byte of the frame goes to the driver: the
+// board may have that byte or not until the record says it went.
+FrameDebt aboutToHand(const FrameDebt& before);
+
 class FrameLedger {
 public:
     using Clock = std::chrono::steady_clock;
@@ -95,6 +99,7 @@ public:
 
 private:
     bool sendRest(FrameDebt debt);
+    bool payDoubt(const FrameDebt& debt);
 
     SerialLibrary& port;
     std::optional<Clock::time_point> silentUntil;

@@ -26,10 +26,12 @@ std::string recordText(std::string_view board, const FrameDebt& debt)
 {
     const auto& f = debt.frame;
     char text[400];
-    std::snprintf(text, sizeof text,
-                  "%sdevice %.*s\nframe %03d %03d %03d %03d\nsent %d\nsettled %d\n", heading.data(),
-                  static_cast<int>(board.size()), board.data(), f[0], f[1], f[2], f[3], debt.sent,
-                  debt.settled ? 1 : 0);
+    // A byte being handed over takes the place of the silence's line, at
+    // the same length: a frame in doubt owes its silence too.
+    std::snprintf(text, sizeof text, "%sdevice %.*s\nframe %03d %03d %03d %03d\nsent %d\n%s %d\n",
+                  heading.data(), static_cast<int>(board.size()), board.data(), f[0], f[1], f[2],
+                  f[3], debt.sent, debt.handing ? "handing" : "settled",
+                  debt.handing || debt.settled ? 1 : 0);
     return text;
 }
 
@@ -41,13 +43,14 @@ ReadRecord readRecordText(std::string_view text, std::string_view board)
     int sent = -1;
     int settled = -1;
     char named[256] = {};
+    char last[8] = {};
     int length = 0;
     const std::string whole(text);
     const bool parsed =
         text.starts_with(heading) &&
         std::sscanf(whole.c_str() + heading.size(),
-                    "device %255s\nframe %3d %3d %3d %3d\nsent %d\nsettled %d\n%n", named,
-                    &bytes[0], &bytes[1], &bytes[2], &bytes[3], &sent, &settled, &length) == 7 &&
+                    "device %255s\nframe %3d %3d %3d %3d\nsent %d\n%7s %d\n%n", named, &bytes[0],
+                    &bytes[1], &bytes[2], &bytes[3], &sent, last, &settled, &length) == 8 &&
         heading.size() + static_cast<std::size_t>(length) == text.size();
     if (!parsed)
         return untrusted("it is not a frame record");
@@ -55,7 +58,8 @@ ReadRecord readRecordText(std::string_view text, std::string_view board)
         return {{},
                 "it belongs to board " + std::string(named) + ", not to this one",
                 RecordVerdict::OtherBoard};
-    FrameDebt debt{{}, sent, false};
+    const bool handing = std::string_view(last) == "handing" && settled == 1;
+    FrameDebt debt{{}, sent, false, handing};
     for (int i = 0; i < 4; ++i) {
         if (bytes[i] < 0 || bytes[i] > 255)
             return untrusted("it holds a byte outside 0 to 255");
@@ -63,7 +67,8 @@ ReadRecord readRecordText(std::string_view text, std::string_view board)
     }
     // A clear record is an empty file: the program writes only frames that
     // owe bytes or a silence, never a settled one.
-    if (!isCommand(bytes[0]) || sent < 1 || sent > 4 || settled != 0)
+    const bool inPart = std::string_view(last) == "settled" && settled == 0 && sent >= 1;
+    if (!isCommand(bytes[0]) || sent < 0 || sent > (handing ? 3 : 4) || !(handing || inPart))
         return untrusted("it is not a frame record");
     if (!isProgrammingWord(debt.frame))
         return untrusted("its frame carries no programming word");

@@ -10,7 +10,8 @@
 // each byte's progress rewrites it in place.
 namespace vortak {
 
-// "vortak frame record\ndevice 136:3\nframe 065 056 006 003\nsent 2\nsettled 0\n"
+// "vortak frame record\ndevice 136:3\nframe 065 056 006 003\nsent 2\nsettled 0\n";
+// the last line is "handing 1" while byte `sent` is being handed over.
 std::string recordText(std::string_view board, const FrameDebt& debt);
 
 // What a record found is worth to the board it is read for.

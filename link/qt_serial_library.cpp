@@ -181,10 +181,13 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
 {
     if (!port)
         return ByteOutcome::NoPort;
-    // The record moves on the moment the driver has the byte: a program
-    // killed while it is being transmitted leaves the right debt behind.
+    // The record says the byte is being handed over before it is, and moves
+    // on the moment the driver has it: a program killed at any point leaves
+    // a record that is right, or that says the board may have the byte.
     const FrameDebt before = frameDebt();
     const FrameDebt taken = afterHandOff(before, static_cast<std::uint8_t>(byte));
+    if (taken != before)
+        recordFrame(aboutToHand(before));
     native::WriteEnd* end = claim && taken != before ? claim->beforeHandOff(taken) : nullptr;
     bool handedOver = false;
     const auto sent = native::sendByte(
@@ -195,8 +198,8 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
                 recordFrame(taken);
         },
         end);
-    if (handedOver && taken != before && sent.outcome == native::SendResult::GivenUp)
-        recordFrame(before); // purged from the driver's queue: it never goes out
+    if (taken != before && (!handedOver || sent.outcome == native::SendResult::GivenUp))
+        recordFrame(before); // never taken, or purged from the driver's queue: it never goes out
     switch (sent.outcome) {
     case native::SendResult::Sent:
         status.state = PortStatus::State::Open;

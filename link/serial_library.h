@@ -31,9 +31,13 @@ struct FrameDebt {
     std::array<std::uint8_t, 4> frame{}; // command byte, then Byte1 to Byte3
     int sent = 0;                        // bytes of it that went out, 0 to 4
     bool settled = true;                 // no silence is owed
+    // Byte `sent` was being handed to the driver when the record was last
+    // written: the board may have it or not (a program killed between the
+    // driver's taking it and the record's saying so).
+    bool handing = false;
 
-    // The frame went out in part: the board waits for the rest.
-    bool owesBytes() const { return sent > 0 && sent < 4; }
+    // The frame went out in part, or may have: the board waits for the rest.
+    bool owesBytes() const { return handing || (sent > 0 && sent < 4); }
     // Nothing is owed: no bytes, no silence.
     bool clear() const { return !owesBytes() && (settled || sent == 0); }
 

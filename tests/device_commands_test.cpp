@@ -207,6 +207,28 @@ TEST(FrameLedgerHandOff, AWriteInFlightCountsOnlyWhenItCompletedAndFollowsTheRec
          {frame, 4, true}},
         {"a middle byte on a clear record", none, {frame, 2, false}, true, none},
         {"no command in the slot", none, {{56, 65, 176, 0}, 1, false}, true, none},
+        // The record said the byte was being handed over: its write's end
+        // settles the doubt either way.
+        {"the command byte in doubt, taken",
+         {frame, 0, false, true},
+         {frame, 1, false},
+         true,
+         {frame, 1, false}},
+        {"the command byte in doubt, its write not ended",
+         {frame, 0, false, true},
+         {frame, 1, false},
+         false,
+         {frame, 0, true}},
+        {"a middle byte in doubt, not taken",
+         {frame, 2, false, true},
+         {frame, 3, false},
+         false,
+         {frame, 2, false}},
+        {"a byte in doubt, another frame's write",
+         {frame, 2, false, true},
+         {other, 3, false},
+         true,
+         {frame, 2, false, true}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);

@@ -363,12 +363,15 @@ TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroup)
 TEST(RecordText, EveryStateTheProgramWritesIsReadBack)
 {
     for (const std::uint8_t command : {'A', 'B'})
-        for (int sent = 1; sent <= 4; ++sent) {
-            const FrameDebt written{{command, 56, 65, 176}, sent, false};
-            const ReadRecord read = readRecordText(recordText("136:3", written), "136:3");
-            EXPECT_EQ(read.problem, "") << sent;
-            EXPECT_EQ(read.debt, written) << sent;
-        }
+        for (int sent = 0; sent <= 4; ++sent)
+            for (const bool handing : {false, true}) {
+                if ((sent == 0 && !handing) || (sent == 4 && handing))
+                    continue; // never written: a clear record, a byte past the frame
+                const FrameDebt written{{command, 56, 65, 176}, sent, false, handing};
+                const ReadRecord read = readRecordText(recordText("136:3", written), "136:3");
+                EXPECT_EQ(read.problem, "") << sent << handing;
+                EXPECT_EQ(read.debt, written) << sent << handing;
+            }
     EXPECT_EQ(readRecordText("", "136:3").debt, FrameDebt{}); // a clear record is an empty file
 }
 

@@ -1,0 +1,176 @@
+// Every point at which a program can be killed while it hands a frame to the
+// driver, for both firmwares of the board and either frame of the next
+// program: the board ends on the next program's word, a frame in doubt is
+// said, and no more words nobody sent reach the board than the doubt allows.
+// The port is a model of the serial library's record and hand-off, the board
+// a model of each firmware, the clock virtual.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "link/frame_doubt.h"
+#include "link/frame_ledger.h"
+#include "link/record_notes.h"
+
+namespace vortak {
+namespace {
+
+using Frame = FrameLedger::Frame;
+
+bool isCommand(std::uint8_t byte) { return byte == 'A' || byte == 'B'; }
+
+// Reads three bytes after a command whatever they are; with a time-out, it
+// drops a frame left unfinished for 500 ms, as the board simulator does.
+struct ModelBoard {
+    bool dropsUnfinished = false;
+    std::vector<std::uint8_t> current;
+    double lastMs = 0;
+    std::vector<Frame> actedOn;
+
+    void take(std::uint8_t byte, double atMs)
+    {
+        if (dropsUnfinished && !current.empty() && atMs - lastMs > 500)
+            current.clear();
+        lastMs = atMs;
+        if (current.empty() && !isCommand(byte))
+            return;
+        current.push_back(byte);
+        if (current.size() == 4) {
+            actedOn.push_back({current[0], current[1], current[2], current[3]});
+            current.clear();
+        }
+    }
+};
+
+struct Killed : std::runtime_error {
+    Killed() : std::runtime_error("killed") {}
+};
+
+// The serial library as it keeps the record: the byte's hand-off said
+// before it, the byte to the driver (the board has it at once), the record
+// moved on after. A kill lands after the given number of those steps.
+class ModelPort final : public SerialLibrary {
+public:
+    ModelPort(FrameDebt& record, ModelBoard& board, double& nowMs, int killAfterSteps = -1)
+        : record(record), board(board), nowMs(nowMs), killAfterSteps(killAfterSteps)
+    {
+    }
+    std::int16_t OPENCOM(std::string_view) override { return 1; }
+    void CLOSECOM() override {}
+    void TIMEOUTS(std::int16_t) override {}
+    void TIMEINIT() override {}
+    void DTR(std::int16_t) override {}
+    void RTS(std::int16_t) override {}
+    ByteOutcome SENDBYTE(std::int16_t value) override
+    {
+        const auto byte = static_cast<std::uint8_t>(value);
+        const FrameDebt before = record;
+        const FrameDebt taken = afterHandOff(before, byte);
+        if (taken != before)
+            step([&] { record = aboutToHand(before); });
+        step([&] { board.take(byte, nowMs); });
+        if (taken != before)
+            step([&] { record = taken; });
+        nowMs += 1.2; // a byte's time at 9600 baud
+        return ByteOutcome::Sent;
+    }
+    void DELAY(double ms) override { nowMs += ms; }
+    FrameDebt frameDebt() override { return record; }
+    void recordFrame(const FrameDebt& debt) override { record = debt; }
+
+    int steps = 0;
+
+private:
+    template <typename Action> void step(Action action)
+    {
+        if (steps++ == killAfterSteps)
+            throw Killed();
+        action();
+    }
+
+    FrameDebt& record;
+    ModelBoard& board;
+    double& nowMs;
+    int killAfterSteps;
+};
+
+struct Case {
+    Frame cut;
+    bool dropsUnfinished;
+    double gapMs; // from the kill to the next program's first byte
+    Frame next;
+    int killAfterSteps;
+};
+
+std::string text(const Frame& frame)
+{
+    return std::to_string(frame[0]) + " " + std::to_string(frame[1]) + " " +
+           std::to_string(frame[2]) + " " + std::to_string(frame[3]);
+}
+
+TEST(FrameDoubt, EveryHandOffPointEveryFirmwareEveryNextFrame)
+{
+    // 8000 kHz, and 5560 kHz, whose word holds a command's value
+    const Frame cuts[] = {{'A', 56, 6, 3}, {'A', 56, 65, 176}, {'B', 56, 6, 3}, {'B', 56, 65, 176}};
+    const Frame nexts[] = {{'A', 60, 88, 47}, {'B', 60, 88, 47}};
+    int cases = 0;
+    int inDoubt = 0;
+    int wordsNobodySent = 0;
+    for (const Frame& cut : cuts)
+        for (const bool dropsUnfinished : {false, true})
+            for (const double gapMs : {100.0, 2000.0})
+                for (const Frame& next : nexts)
+                    for (int kill = 0; kill <= 12; ++kill) {
+                        const Case c{cut, dropsUnfinished, gapMs, next, kill};
+                        SCOPED_TRACE("cut " + text(c.cut) +
+                                     (c.dropsUnfinished ? ", time-out" : ", plain") +
+                                     " board, next after " + std::to_string(int(c.gapMs)) +
+                                     " ms: " + text(c.next) + ", killed after step " +
+                                     std::to_string(c.killAfterSteps));
+                        ++cases;
+                        FrameDebt record;
+                        ModelBoard board;
+                        board.dropsUnfinished = c.dropsUnfinished;
+                        double nowMs = 0;
+                        {
+                            ModelPort first(record, board, nowMs, c.killAfterSteps);
+                            FrameLedger ledger(first);
+                            try {
+                                ledger.send(c.cut);
+                            } catch (const Killed&) {
+                            }
+                        }
+                        const FrameDebt left = record;
+                        const std::string said = debtFoundNote(left);
+                        const DoubtPayment doubt = doubtPayment(left);
+                        nowMs += c.gapMs;
+                        ModelPort second(record, board, nowMs);
+                        FrameLedger ledger(second);
+                        EXPECT_TRUE(ledger.send(c.next));
+
+                        ASSERT_FALSE(board.actedOn.empty());
+                        EXPECT_EQ(board.actedOn.back(), c.next);
+                        EXPECT_TRUE(board.current.empty());
+                        int strangers = 0;
+                        for (const Frame& acted : board.actedOn)
+                            strangers += acted != c.cut && acted != c.next ? 1 : 0;
+                        wordsNobodySent += strangers;
+                        if (left.handing) {
+                            ++inDoubt;
+                            EXPECT_NE(said.find("in doubt"), std::string::npos) << said;
+                            EXPECT_LE(strangers, doubt.wordsNobodySent);
+                            EXPECT_EQ(said.find("a word nobody sent") != std::string::npos,
+                                      doubt.wordsNobodySent > 0)
+                                << said;
+                        } else {
+                            EXPECT_EQ(strangers, 0);
+                        }
+                        EXPECT_TRUE(record.clear());
+                    }
+    EXPECT_EQ(cases, 4 * 2 * 2 * 2 * 13);
+    std::cout << cases << " cases, " << inDoubt << " of them in doubt, " << wordsNobodySent
+              << " words nobody sent in all\n";
+}
+
+} // namespace
+} // namespace vortak
