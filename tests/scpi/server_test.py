@@ -107,6 +107,33 @@ def sweep_and_store():
 
 
 @test
+def pyvisa_common_commands_and_the_boards_crystal():
+    import pyvisa
+    with Bench(BUILD) as bench:
+        rm = pyvisa.ResourceManager("@py")
+        a, b = [rm.open_resource("TCPIP::127.0.0.1::%d::SOCKET" % bench.port,
+                                 read_termination="\n", write_termination="\n", timeout=10000)
+                for _ in range(2)]
+        expect(a.query("FREQ:BOGUS?"), '-113,"Undefined header;FREQ:BOGUS?"', "an unknown query")
+        expect(a.query("SYST:ERR:COUN?;SYST:ERR:ALL?"), '1;-113,"Undefined header;FREQ:BOGUS?"',
+               "the error queue")
+        a.write("ROSC:EXT:FREQ 25 MHZ;:FREQ:RES PREC;:SOUR1:FREQ 10 MHZ")
+        b.write("*RST")
+        expect(a.query("ROSC:EXT:FREQ?;:FREQ:OUTP?"), "25000000;10000000.000",
+               "the crystal after another client's *RST")
+        expect(a.query("*SAV 0;FREQ 0.012 GHZ;*RCL 0;FREQ?;*TST?"), "10000000;0",
+               "*RCL 0 and *TST?")
+        a.write("*SRE 32;*ESE 1;*OPC")
+        expect(a.query("*STB?"), "96", "*OPC's bit through *ESE and *SRE")
+        for client in (a, b):
+            client.close()
+        rm.close()
+        frames = bench.wait_frames(4)
+        expect([kind for kind, _, _ in frames], ["apply", "store", "apply", "apply"], "frames")
+        expect(frames[3][1][1:], frames[0][1][1:], "the word recalled is the word stored")
+
+
+@test
 def board_unplugged_mid_sweep():
     with Bench(BUILD, by_link=True) as bench:
         c = bench.connect()
