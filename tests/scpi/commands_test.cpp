@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
              "8",
              {-222},
              {}},
-        Case{"step_minimum_is_1_hz", "FREQ:STEP MIN;STEP?", "1", {}, {}}),
+        Case{"step_minimum_is_1_hz", "FREQ:STEP MIN;STEP?", "1", {}, {}},
+        Case{"a_bare_dwell_is_in_seconds", "SWE:DWEL 0.005;DWEL?", "0.005", {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
              "32767;0;0;32;0",
              {},
              {}},
+        Case{"registers_keep_bit_15_clear",
+             "STAT:QUES:ENAB 32767;ENAB?;ENAB 32768;ENAB?",
+             "32767;32767",
+             {-222},
+             {}},
         Case{"operation_transition_filters", "STAT:OPER:PTR 8;PTR?;NTR?", "8;0", {}, {}},
         Case{"source_1_is_the_source", "SOUR1:FREQ 8MHZ", "", {}, a8000},
         Case{"source_1_leaves_its_path", "SOUR1:FREQ:STAR 3MHZ;STOP 4MHZ;STOP?", "4000000", {}, {}},
@@ -128,6 +134,37 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"blank_before_the_exponent_letter", "FREQ 8.0 E+6", "", {}, a8000},
         Case{"blanks_around_the_exponent_letter_then_a_suffix", "FREQ 8 E 3 KHZ", "", {}, a8000}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The header a client writes for a form: its long form, optional nodes left out.
+std::string writtenHeader(std::string_view form)
+{
+    std::string header;
+    int depth = 0;
+    for (const char c : form) {
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        if (depth == 0 && c != ']' && c != '#')
+            header += c;
+    }
+    return header;
+}
+
+// Every header asked as a query gets its one line: its answer where it is a
+// query, the undefined header's error where it is not.
+TEST(Commands, EveryHeaderAskedAsAQueryGetsItsLine)
+{
+    for (const CommandForm& form : commandForms()) {
+        const std::string query = writtenHeader(form.header) + "?";
+        SCOPED_TRACE(query);
+        Instrument instrument = freshInstrument();
+        Conversation client(testLongestMessage);
+        const Ran ran = runMessage(instrument, client, query);
+        EXPECT_TRUE(ran.lineEnded);
+        if (form.queryable)
+            EXPECT_FALSE(ran.answers.starts_with("-")) << ran.answers;
+        else
+            EXPECT_TRUE(ran.answers.starts_with("-113,\"Undefined header;")) << ran.answers;
+    }
+}
 
 // Two clients of one board: what one sets of the board, the other sees.
 TEST(Crystal, IsTheBoardsForEveryClientAndOutlivesAnothersReset)
