@@ -20,10 +20,6 @@ namespace vortak {
 
 namespace {
 
-// What a record that cannot be believed leaves owed: no bytes, but the
-// silence that drops whatever another program's frame began.
-constexpr FrameDebt silenceOwed{{}, 4, false};
-
 std::string contentsOf(int fd)
 {
     std::string text;
@@ -92,19 +88,12 @@ private:
     std::string takeOverFound(int found)
     {
         fd = found;
-        const ReadRecord read = readRecordText(contentsOf(fd), board);
-        switch (read.verdict) {
-        case RecordVerdict::OtherBoard: // the board that held this number before: gone
-        case RecordVerdict::Untrusted: {
-            kept = silenceOwed;
-            stranger = true;
-            [[maybe_unused]] const int cleared = ::ftruncate(fd, 0);
-            return removedUnpaidNote(path, read.problem);
-        }
-        default:
-            kept = read.debt;
-            return debtFoundNote(read.debt);
-        }
+        const Takeover taken = takeOverRecord(readRecordText(contentsOf(fd), board), path);
+        kept = taken.kept;
+        stranger = taken.stranger;
+        if (taken.emptied) [[maybe_unused]]
+            const int cleared = ::ftruncate(fd, 0);
+        return taken.note;
     }
 
     // Where the shared place holds a stranger's file, or this user may not

@@ -12,10 +12,6 @@ namespace vortak {
 
 namespace {
 
-// What a record that cannot be believed leaves owed: no bytes, but the
-// silence that drops whatever another program's frame began.
-constexpr FrameDebt silenceOwed{{}, 4, false};
-
 std::string contentsOf(HANDLE file)
 {
     char text[512];
@@ -89,18 +85,13 @@ public:
         }
         file = opened.file;
         const ReadRecord found = readRecordText(contentsOf(file), board);
-        if (found.verdict == RecordVerdict::OtherBoard) {
-            ::CloseHandle(file); // another board's debt is left for that board
-            file = INVALID_HANDLE_VALUE;
-            return leaveUnpaid(found.problem);
-        }
-        if (found.verdict == RecordVerdict::Untrusted) {
-            kept = silenceOwed;
-            stranger = true;
+        const Takeover taken = takeOverRecord(found, shown);
+        kept = taken.kept;
+        stranger = taken.stranger;
+        if (taken.emptied) {
             empty();
-            return removedUnpaidNote(shown, found.problem);
+            return taken.note;
         }
-        kept = found.debt;
         if (const auto inFlight = handOff.leftInFlight()) {
             const FrameDebt settled =
                 withWriteInFlight(found.debt, inFlight->taken, inFlight->completed);

@@ -68,4 +68,18 @@ std::string silenceFirstNote()
            " go first";
 }
 
+Takeover takeOverRecord(const ReadRecord& read, const std::string& shownPath)
+{
+    switch (read.verdict) {
+    case RecordVerdict::Clear:
+        return {};
+    case RecordVerdict::Owes:
+        return {read.debt, false, false, debtFoundNote(read.debt)};
+    case RecordVerdict::OtherBoard:
+    case RecordVerdict::Untrusted:
+        break;
+    }
+    return {silenceOwed, true, true, removedUnpaidNote(shownPath, read.problem)};
+}
+
 } // namespace vortak

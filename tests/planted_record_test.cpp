@@ -23,6 +23,7 @@
 #include "link/frame_record.h"
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
+#include "link/record_notes.h"
 #include "simulated_board.h"
 #include "tests/forwarding_library.h"
 #include "ui/port_problems.h"
@@ -373,6 +374,44 @@ TEST(RecordText, EveryStateTheProgramWritesIsReadBack)
                 EXPECT_EQ(read.debt, written) << sent << handing;
             }
     EXPECT_EQ(readRecordText("", "136:3").debt, FrameDebt{}); // a clear record is an empty file
+}
+
+// What a record found is worth, the one rule of every platform: paid when it
+// owes, emptied unpaid with the silence first when it cannot be believed or
+// names another board.
+TEST(RecordTakeover, EachVerdictHasOneOutcome)
+{
+    const FrameDebt cut{{'A', 56, 65, 176}, 2, false};
+    struct Row {
+        const char* shows;
+        std::string text;
+        FrameDebt kept;
+        bool stranger;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"a clear record", "", {}, false, ""},
+        {"a cut frame", recordText("136:3@1.0", cut), cut, false,
+         "an earlier run cut a frame short; the last 2 bytes"},
+        {"a frame in doubt",
+         recordText("136:3@1.0", {cut.frame, 2, false, true}),
+         {cut.frame, 2, false, true},
+         false,
+         "in doubt: an earlier run was ended while handing byte 3"},
+        {"another board's", recordText("136:3@9.0", cut), silenceOwed, true,
+         "removed /run/vortak/vortak-frame.136.3 unpaid: it belongs to board 136:3@9.0"},
+        {"not a record", "garbage", silenceOwed, true,
+         "removed /run/vortak/vortak-frame.136.3 unpaid: it is not a frame record"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        const Takeover taken =
+            takeOverRecord(readRecordText(row.text, "136:3@1.0"), "/run/vortak/vortak-frame.136.3");
+        EXPECT_EQ(taken.kept, row.kept);
+        EXPECT_EQ(taken.stranger, row.stranger);
+        EXPECT_EQ(taken.emptied, row.stranger);
+        EXPECT_TRUE(taken.note.starts_with(row.note)) << taken.note;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PlantedRecord, ::testing::ValuesIn(everyPlantedCase()), rowName);
