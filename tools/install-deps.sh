@@ -71,7 +71,7 @@ size() {
 AS_ROOT_INSTEAD="$(pwd)/tools/install-deps.sh $*"
 missing_count=$(echo "$missing" | wc -w)
 if [ -n "$check" ] || ! can_be_root; then
-    echo "install-deps.sh: for $*, $missing_count packages are not installed:$missing"
+    echo "install-deps.sh: for $*, not installed ($missing_count):$missing"
     echo "  with what they need, $(size)"
     if can_be_root; then
         echo "tools/install-deps.sh $* installs them"
@@ -83,7 +83,7 @@ if [ -n "$check" ] || ! can_be_root; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 as_root apt-get update -qq
-echo "install-deps.sh: for $*, installing $missing_count packages:$missing"
+echo "install-deps.sh: for $*, installing ($missing_count):$missing"
 echo "  with what they need, $(size)"
 # shellcheck disable=SC2086 # the package list is meant to split into words
 as_root apt-get install -y -qq $missing
