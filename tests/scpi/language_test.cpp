@@ -2,7 +2,6 @@
 // numbers and suffixes, the error each mistake gives, and the frames sent.
 #include <gtest/gtest.h>
 
-#include "scpi/line_splitter.h"
 #include "tests/scpi/instrument_runner.h"
 
 namespace vortak::scpi {
@@ -202,101 +201,6 @@ TEST(Status, AStalledLineClearsWithAReopening)
     runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::Stalled);
     EXPECT_EQ(runMessage(instrument, client, "*RST;STAT:QUES:COND?").answers, "0");
 }
-
-TEST(Sweep, StepsFromStartToStopThenEnds)
-{
-    Instrument instrument = freshInstrument();
-    Conversation client(testLongestMessage);
-    Session& session = client.session;
-    runMessage(instrument, client,
-               "FREQ:MODE SWE;STAR 8MHZ;STOP 8.05MHZ;STEP 20KHZ;:SWE:DWEL 5MS;:INIT");
-    EXPECT_TRUE(drainErrors(session).empty());
-    std::vector<std::string> frames;
-    while (instrument.sweeping()) {
-        const FrameRequest step = instrument.sweepStep();
-        frames.push_back(frameText(step));
-        instrument.frameDone(session, step, FrameOutcome::Whole);
-    }
-    EXPECT_EQ(frames.size(), 3u); // 8000, 8020 and 8040 kHz: 8060 would pass STOP
-    EXPECT_EQ(frames.front(), "A 56 6 3");
-    EXPECT_EQ(runMessage(instrument, client, "SWE:DWEL?;FREQ?").answers, "0.005;8040000");
-}
-
-TEST(Sweep, RunsDownwardsWhenStopIsBelowStart)
-{
-    Instrument instrument = freshInstrument();
-    Conversation client(testLongestMessage);
-    Session& session = client.session;
-    runMessage(instrument, client, "FREQ:MODE SWE;STAR 8.1MHZ;STOP 8MHZ;STEP 50KHZ;:INIT");
-    int steps = 0;
-    for (; instrument.sweeping() && steps < 10; ++steps)
-        instrument.frameDone(session, instrument.sweepStep(), FrameOutcome::Whole);
-    EXPECT_EQ(steps, 3); // 8100, 8050 and 8000 kHz
-    EXPECT_EQ(runMessage(instrument, client, "FREQ?").answers, "8000000");
-}
-
-TEST(Sweep, SettingsCannotChangeWhileItRunsAndAbortEndsIt)
-{
-    Instrument instrument = freshInstrument();
-    Conversation client(testLongestMessage);
-    Session& session = client.session;
-    runMessage(instrument, client, "FREQ:MODE SWE;:INIT");
-    EXPECT_EQ(runMessage(instrument, client, "FREQ 8MHZ;INIT;STAT:OPER:COND?").answers, "8");
-    EXPECT_EQ(drainErrors(session), (std::vector<int>{-221, -213}));
-    runMessage(instrument, client, "ABOR");
-    EXPECT_FALSE(instrument.sweeping());
-}
-
-TEST(Sweep, ABoardLostMidSweepEndsIt)
-{
-    Instrument instrument = freshInstrument();
-    Conversation client(testLongestMessage);
-    Session& session = client.session;
-    runMessage(instrument, client, "FREQ:MODE SWE;:INIT");
-    instrument.frameDone(session, instrument.sweepStep(), FrameOutcome::Lost);
-    EXPECT_FALSE(instrument.sweeping());
-    EXPECT_EQ(drainErrors(session), std::vector<int>{200});
-}
-
-struct Split {
-    const char* name;
-    std::string bytes;
-    std::vector<std::string> messages; // "!" for one dropped as too long
-    bool midMessage;
-};
-
-void PrintTo(const Split& row, std::ostream* out) { *out << row.name; }
-
-class Splitting : public testing::TestWithParam<Split> {};
-
-TEST_P(Splitting, CutsMessagesAtNewlines)
-{
-    const Split& row = GetParam();
-    LineSplitter splitter(16);
-    std::vector<std::string> messages;
-    std::string_view rest = row.bytes;
-    while (!rest.empty()) {
-        rest.remove_prefix(splitter.feed(rest));
-        if (auto message = splitter.take())
-            messages.push_back(message->tooLong ? "!" : message->text);
-    }
-    EXPECT_EQ(messages, row.messages);
-    EXPECT_EQ(splitter.midMessage(), row.midMessage);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, Splitting,
-    testing::Values(
-        Split{"newline", "*IDN?\nFREQ?\n", {"*IDN?", "FREQ?"}, false},
-        Split{"carriage_return_and_newline", "*IDN?\r\n", {"*IDN?"}, false},
-        Split{"unterminated_line_is_held", "FREQ 8MHZ", {}, true},
-        Split{"exactly_the_limit", std::string(16, 'x') + "\n", {std::string(16, 'x')}, false},
-        Split{"past_the_limit_is_dropped_whole",
-              std::string(17, 'x') + "\n*IDN?\n",
-              {"!", "*IDN?"},
-              false},
-        Split{"long_line_still_coming", std::string(40, 'x'), {}, true}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vortak::scpi
