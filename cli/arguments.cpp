@@ -80,16 +80,22 @@ std::optional<std::vector<ProgrammingWord>> wordsFrom(const QStringList& argumen
     return words;
 }
 
-std::optional<int> readDwell(std::string_view text)
+std::optional<int> dwellValue(std::string_view text)
 {
     int ms = -1;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
     if (text.empty() || !allDigits(text) || error != std::errc{} ||
-        end != text.data() + text.size() || ms > highestDwellMs) {
+        end != text.data() + text.size() || ms > highestDwellMs)
+        return std::nullopt;
+    return ms;
+}
+
+std::optional<int> readDwell(std::string_view text)
+{
+    const auto ms = dwellValue(text);
+    if (!ms)
         refuseValue("--dwell " + std::string(text) +
                     ": the dwell is a whole number of ms, 0 to 86400000 (a day)");
-        return std::nullopt;
-    }
     return ms;
 }
 

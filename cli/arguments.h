@@ -22,7 +22,10 @@ std::optional<int> byteValue(std::string_view text);
 // Three bytes a word, each as byteValue reads it.
 std::optional<std::vector<ProgrammingWord>> wordsFrom(const QStringList& arguments);
 
-// --dwell MS: a whole number of ms, 0 to a day.
+// A dwell: a whole number of ms, 0 to a day; empty for anything else.
+std::optional<int> dwellValue(std::string_view text);
+
+// --dwell MS, as dwellValue reads it.
 std::optional<int> readDwell(std::string_view text);
 
 // The name of a COM port, such as "COM3", given where a number belongs.

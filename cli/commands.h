@@ -13,5 +13,6 @@ int decode(const QCommandLineParser& options, const QStringList& arguments);
 int ports(const QCommandLineParser& options, const QStringList& arguments);
 int plot(const QCommandLineParser& options, const QStringList& arguments);
 int preset(const QCommandLineParser& options, const QStringList& arguments);
+int list(const QCommandLineParser& options, const QStringList& arguments);
 
 } // namespace vortak::cli

@@ -1,10 +1,10 @@
 #include "cli/decode_csv.h"
 
-#include <QFile>
 #include <cstdio>
 #include <iostream>
 
 #include "cli/arguments.h"
+#include "cli/input_text.h"
 #include "cli/usage.h"
 #include "cli/word_column.h"
 #include "cli/word_fields.h"
@@ -36,27 +36,6 @@ std::string csvRow(int line, const WordReport& r)
            text(d.outsideLimits.empty()) + "," + outside;
 }
 
-struct Input {
-    std::string name; // as messages name it: the path, or "standard input"
-    QByteArray text;
-};
-
-std::optional<Input> readInput(const QStringList& arguments)
-{
-    const bool standardInput = arguments.isEmpty() || arguments[0] == "-";
-    QFile file(standardInput ? QString() : arguments[0]);
-    const bool opened =
-        standardInput ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
-    Input input{standardInput ? "standard input" : arguments[0].toStdString(),
-                opened ? file.readAll() : QByteArray()};
-    if (!opened || file.error() != QFileDevice::NoError) {
-        std::cerr << "vortak-cli: cannot read " << input.name << ": "
-                  << file.errorString().toStdString() << std::endl;
-        return std::nullopt;
-    }
-    return input;
-}
-
 } // namespace
 
 void warnOfOtherFixedBits(const std::string& where, const ProgrammingWord& word,
@@ -80,7 +59,8 @@ int decodeColumn(const QCommandLineParser& options, const QStringList& arguments
     const auto referenceHz = readReference(valueOf(options, "ref"));
     if (!referenceHz)
         return badUsage;
-    const auto input = readInput(arguments);
+    const auto input = readInputText(
+        arguments.isEmpty() ? std::nullopt : std::optional(arguments[0].toStdString()));
     if (!input)
         return notRead;
     const WordColumn column = readWordColumn(input->text.toStdString());

@@ -39,6 +39,13 @@ const std::vector<Command> commands = {
      {"precise", "ref", "port", "dwell"},
      {"khz", "step", "port"},
      words::cliSweepExample},
+    {"list",
+     {"list [--precise [--ref KHZ]] FILE --port PORT --dwell MS [--repeat N]"},
+     "one apply frame for each frequency of FILE, on one opening of PORT,\n"
+     "            every one planned before the first goes out",
+     {"precise", "ref", "port", "dwell", "repeat"},
+     {"khz", "list", "port"},
+     "list frequencies.txt --port /dev/ttyUSB0 --dwell 500 --repeat 3"},
     {"decode",
      {"decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3...", "decode --csv [--ref KHZ] [FILE]"},
      "what the chip makes of programming words, such as ones read from\n"
@@ -86,11 +93,12 @@ const std::vector<Option> options = {
     {"ref", "  --ref KHZ      with --precise, and decode: the reference crystal, 5000 to\n"
             "                 27000 kHz as the datasheet allows; 20000 when not given\n"},
     {"access", words::cliAccessOption},
-    {"port", "  --port PORT    set, sweep: the board's port\n"},
+    {"port", "  --port PORT    set, sweep, list: the board's port\n"},
     {"store", "  --store        set: then make the board store the word in its EEPROM\n"},
     {"wait", "  --wait SECONDS set: how long a stalled line may hold each frame (the bytes a\n"
              "                 frame cut earlier still owes the board go first), 2 unless given\n"},
-    {"dwell", "  --dwell MS     sweep: the pause from the end of one frame to the next\n"},
+    {"dwell", "  --dwell MS     sweep, list: the pause from the end of one frame to the next\n"},
+    {"repeat", "  --repeat N     list: the times through the list, 1 unless given\n"},
     {"svg", "  --svg FILE     plot: the file the chart is written to, whole or not at all;\n"
             "                 - for standard output\n"},
 };
@@ -119,6 +127,10 @@ const std::vector<Note> notes = {
                "columns byte1, byte2 and byte3, as plan --csv writes them. Blank lines\n"
                "and lines starting with # are passed over; a line that is no word is\n"
                "named, the others are decoded, and the status is 1.\n"},
+    {"list", "FILE (- for standard input) holds a frequency in kHz a line and after\n"
+             "it, optionally, that line's own dwell in ms: \"14318.18 500\". Blank lines\n"
+             "and lines starting with # are passed over. A line that cannot be used\n"
+             "is named, and nothing is sent.\n"},
     {"preset", "@NAME is the frequency saved with preset save NAME KHZ, read from\n"
                "$XDG_CONFIG_HOME/vortak/presets (~/.config/vortak/presets), on Windows\n"
                "%APPDATA%\\Vortak\\presets.txt: a name and kHz a line, such as\n"

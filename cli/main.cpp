@@ -77,6 +77,8 @@ int run(const QCommandLineParser& parser)
         return plot(parser, arguments);
     if (command == "preset")
         return preset(parser, arguments);
+    if (command == "list")
+        return list(parser, arguments);
     return refuse(command.isEmpty() ? "no command given"
                                     : "unknown command \"" + command.toStdString() + "\"");
 }

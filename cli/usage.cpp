@@ -10,7 +10,7 @@ namespace vortak::cli {
 
 namespace {
 
-const std::set<QString> optionsWithValues = {"port", "ref", "dwell", "wait", "svg"};
+const std::set<QString> optionsWithValues = {"port", "ref", "dwell", "wait", "svg", "repeat"};
 const std::set<QString> optionsWithoutValues = {"help", "version", "all",   "csv",
                                                 "json", "precise", "store", "access"};
 constexpr QStringView shortOptions = u"hv";
@@ -69,11 +69,12 @@ void describeOptions(QCommandLineParser& parser)
         {"access", "ports: whether each port may be opened"},
         {"precise", "plan, set, sweep, plot: any divider, to 1 Hz"},
         {"ref", "the reference crystal", "KHZ"},
-        {"port", "set, sweep: the board's port", "PORT"},
+        {"port", "set, sweep, list: the board's port", "PORT"},
         {"store", "set: then store the word"},
-        {"dwell", "sweep: ms between frames", "MS"},
+        {"dwell", "sweep, list: ms between frames", "MS"},
         {"wait", "set: s a stalled line may hold each frame", "SECONDS"},
         {"svg", "plot: the chart's file", "FILE"},
+        {"repeat", "list: the times through the list", "N"},
     });
 }
 

@@ -1,0 +1,126 @@
+// vortak-cli list: the frequencies of a file, one apply frame each on one
+// opening of the port, with a dwell after each, repeated as asked. Every
+// frequency is read and planned before the first frame goes out, so a list
+// with a line that cannot be used sends nothing.
+#include <charconv>
+#include <iostream>
+
+#include "cli/arguments.h"
+#include "cli/board_link.h"
+#include "cli/commands.h"
+#include "cli/frequency_list.h"
+#include "cli/frequency_reading.h"
+#include "cli/input_text.h"
+#include "cli/plan_rows.h"
+#include "cli/usage.h"
+
+namespace vortak::cli {
+
+namespace {
+
+constexpr int mostRepeats = 1'000'000;
+
+struct Step {
+    PlanRow row;
+    int dwellMs; // after its frame
+};
+
+Reading<PlanRow> rowOf(const std::string& kHz, std::optional<long long> referenceHz)
+{
+    if (referenceHz) {
+        const auto hertz = readPreciseRequest(kHz, *referenceHz);
+        if (!hertz.value)
+            return {{}, hertz.problem};
+        return {plannedPrecisely(*hertz.value, *referenceHz), {}};
+    }
+    const auto request = readGridRequest(kHz);
+    if (!request.value)
+        return {{}, request.problem};
+    noteOffGrid(kHz, *request.value);
+    return {plannedOnGrid(*request.value), {}};
+}
+
+// The steps of the list, each planned; empty when a line cannot be used,
+// which standard error names.
+std::optional<std::vector<Step>> planned(const InputText& input, int dwellMs,
+                                         std::optional<long long> referenceHz)
+{
+    const FrequencyList list = readFrequencyList(input.text.toStdString());
+    const auto refuseLine = [&](int line, const std::string& problem) {
+        std::cerr << "vortak-cli: " << input.name << ":" << line << ": " << problem << std::endl;
+        return std::nullopt;
+    };
+    if (list.badLine)
+        return refuseLine(list.badLine, list.problem);
+    if (list.entries.empty()) {
+        std::cerr << "vortak-cli: " << input.name << " holds no frequency" << std::endl;
+        return std::nullopt;
+    }
+    std::vector<Step> steps;
+    for (const ListEntry& entry : list.entries) {
+        const Reading<PlanRow> row = rowOf(entry.kHz, referenceHz);
+        if (!row.value)
+            return refuseLine(entry.line, row.problem);
+        steps.push_back({*row.value, entry.dwellMs.value_or(dwellMs)});
+    }
+    return steps;
+}
+
+std::optional<int> repeatsFrom(const QCommandLineParser& options)
+{
+    if (!options.isSet("repeat"))
+        return 1;
+    const std::string text = options.value("repeat").toStdString();
+    int repeats = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), repeats);
+    if (error != std::errc{} || end != text.data() + text.size() || repeats < 1 ||
+        repeats > mostRepeats) {
+        refuseValue("--repeat " + text + ": the times through the list, 1 to 1000000");
+        return std::nullopt;
+    }
+    return repeats;
+}
+
+} // namespace
+
+int list(const QCommandLineParser& options, const QStringList& arguments)
+{
+    if (arguments.size() != 1)
+        return refuse("list takes one file of frequencies (- for standard input)");
+    const auto portName = portFrom(options, "list");
+    if (!portName)
+        return badUsage;
+    const auto dwellText = valueOf(options, "dwell");
+    if (!dwellText)
+        return refuse("list needs --dwell MS");
+    const auto dwellMs = readDwell(*dwellText);
+    const auto repeats = dwellMs ? repeatsFrom(options) : std::nullopt;
+    std::optional<long long> referenceHz;
+    if (options.isSet("precise"))
+        referenceHz = readReference(valueOf(options, "ref"));
+    if (!repeats || (options.isSet("precise") && !referenceHz))
+        return badUsage;
+    const auto input = readInputText(arguments[0].toStdString());
+    const auto steps = input ? planned(*input, *dwellMs, referenceHz) : std::nullopt;
+    if (!steps)
+        return badUsage;
+
+    BoardLink board;
+    if (!board.open(*portName))
+        return portFailed;
+    for (int round = 0; round < *repeats; ++round)
+        for (std::size_t i = 0; i < steps->size(); ++i) {
+            if (round > 0 || i > 0)
+                board.dwell((*steps)[i == 0 ? steps->size() - 1 : i - 1].dwellMs);
+            if (const auto stopped = board.stopped())
+                return *stopped;
+            const Step& step = (*steps)[i];
+            if (step.row.gridKHz)
+                warnOfVcoOutsideRange(*step.row.gridKHz); // as sweep warns, as it goes
+            if (!board.apply(step.row.report.word, frequencyText(step.row), outcomeText(step.row)))
+                return board.stopped().value_or(portFailed);
+        }
+    return board.stopped().value_or(done);
+}
+
+} // namespace vortak::cli
