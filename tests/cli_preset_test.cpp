@@ -71,6 +71,10 @@ TEST(CommandLinePresets, AFirstFileSaysWhatItHoldsWhereXdgSays)
     ASSERT_EQ(home.cli({"preset", "save", "ntsc", "14318.18"}).exitCode, 0);
     EXPECT_TRUE(home.presets().startsWith("# Vortak's presets: a name and a frequency in kHz"));
     EXPECT_TRUE(home.presets().endsWith("\nntsc 14318.18\n"));
+    // Every kind of character a name may hold, each range to its ends.
+    const Finished named = home.cli({"preset", "save", "AZaz09._-", "10000"});
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    EXPECT_TRUE(home.presets().endsWith("\nntsc 14318.18\nAZaz09._- 10000\n"));
     // Without XDG_CONFIG_HOME, or with a relative one, ~/.config.
     for (const std::optional<QString>& configHome :
          {std::optional<QString>(), std::optional<QString>(""),
