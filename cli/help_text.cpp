@@ -45,7 +45,7 @@ const std::vector<Command> commands = {
      "            every one planned before the first goes out",
      {"precise", "ref", "port", "dwell", "repeat"},
      {"khz", "list", "port"},
-     "list frequencies.txt --port /dev/ttyUSB0 --dwell 500 --repeat 3"},
+     "list frequencies.txt --port 3 --dwell 500 --repeat 3"},
     {"decode",
      {"decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3...", "decode --csv [--ref KHZ] [FILE]"},
      "what the chip makes of programming words, such as ones read from\n"
