@@ -108,6 +108,45 @@ std::string text(const Frame& frame)
            std::to_string(frame[2]) + " " + std::to_string(frame[3]);
 }
 
+// What settles each kind of doubt, and what the note may then warn of.
+TEST(FrameDoubt, EachDoubtIsSettledByTheBytesThatEndTheFrameEitherWay)
+{
+    struct Row {
+        const char* shows;
+        FrameDebt doubt;
+        std::vector<std::uint8_t> bytes;
+        int wordsNobodySent;
+        bool mayStoreOne;
+    };
+    const Row rows[] = {
+        {"the command byte: the word's bytes alone are ignored between frames",
+         {{'A', 56, 6, 3}, 0, false, true},
+         {56, 6, 3},
+         0,
+         false},
+        {"the last byte: sent again, it is ignored between frames",
+         {{'A', 56, 6, 3}, 3, false, true},
+         {3},
+         0,
+         false},
+        {"a byte inside the word: a zero ends the frame either way",
+         {{'A', 56, 6, 3}, 1, false, true},
+         {6, 3, 0},
+         1,
+         false},
+        {"a byte inside a store frame's word", {{'B', 56, 6, 3}, 2, false, true}, {3, 0}, 1, true},
+        {"no doubt", {{'A', 56, 6, 3}, 2, false}, {}, 0, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        const DoubtPayment payment = doubtPayment(row.doubt);
+        EXPECT_EQ(payment.bytes, row.bytes);
+        EXPECT_EQ(payment.wordsNobodySent, row.wordsNobodySent);
+        EXPECT_EQ(payment.mayStoreOne, row.mayStoreOne);
+        EXPECT_FALSE(payment.mayLeaveFrame);
+    }
+}
+
 TEST(FrameDoubt, EveryHandOffPointEveryFirmwareEveryNextFrame)
 {
     // 8000 kHz, and 5560 kHz, whose word holds a command's value
@@ -159,6 +198,9 @@ TEST(FrameDoubt, EveryHandOffPointEveryFirmwareEveryNextFrame)
                             ++inDoubt;
                             EXPECT_NE(said.find("in doubt"), std::string::npos) << said;
                             EXPECT_LE(strangers, doubt.wordsNobodySent);
+                            // every case ends on the next frame: no warning says otherwise
+                            EXPECT_FALSE(doubt.mayLeaveFrame);
+                            EXPECT_EQ(said.find("out of step"), std::string::npos) << said;
                             EXPECT_EQ(said.find("a word nobody sent") != std::string::npos,
                                       doubt.wordsNobodySent > 0)
                                 << said;
