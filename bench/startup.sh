@@ -18,9 +18,16 @@ pairs=${2:-$([ -n "${VORTAK_BENCH_QUICK:-}" ] && echo 2 || echo 15)}
 if [ -n "${VORTAK_BENCH_ACCESSIBILITY:-}" ] && [ -z "${VORTAK_IN_SESSION:-}" ]; then
     VORTAK_IN_SESSION=1 exec dbus-run-session -- "$0" "$build" "$pairs"
 fi
+# A display number taken by another program's X server at the same moment
+# leaves no display (status 75): a new one is tried, three times at most.
 if [ -z "${VORTAK_IN_DISPLAY:-}" ]; then
-    VORTAK_IN_DISPLAY=1 exec xvfb-run --auto-servernum --server-args="-screen 0 800x600x24" \
-        "$0" "$build" "$pairs"
+    for attempt in 1 2 3; do
+        status=0
+        VORTAK_IN_DISPLAY=1 xvfb-run --auto-servernum --server-args="-screen 0 800x600x24" \
+            "$0" "$build" "$pairs" || status=$?
+        [ "$status" -eq 75 ] || exit "$status"
+    done
+    exit 1
 fi
 tools=$(cd "$(dirname "$0")/../tools" && pwd)
 runtime=$(mktemp -d) # Qt wants a runtime folder; without one it warns on every start
@@ -44,7 +51,7 @@ measure() {
 floor=$(mktemp)
 window=$(mktemp)
 trap 'stop_simulator; rm -rf "$floor" "$window" "$runtime"' EXIT
-measure "$build/bench/vortak_floor_window" >/dev/null # warm the caches for both
+measure "$build/bench/vortak_floor_window" >/dev/null || exit 75 # warm the caches for both
 measure "$build/app/vortak" >/dev/null
 i=0
 while [ $i -lt "$pairs" ]; do

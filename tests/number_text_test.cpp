@@ -43,6 +43,7 @@ TEST(NumberText, IsTheSameInEveryLocale)
         {"whole kHz from Hz", kHzText(20'000'000), "20000"},
         {"one Hz", kHzText(2'750'001), "2750.001"},
         {"below zero", kHzText(-1'500), "-1.5"},
+        {"zero without a sign", kHzText(0), "0"},
         {"aligned right", rightAligned("8000", 6), "  8000"},
         {"too long to align", rightAligned("1234567", 6), "1234567"},
     };
