@@ -41,6 +41,14 @@ german_locale_tests() {
     fi
     LOCPATH="$locales" LC_ALL=de_DE.UTF-8 ctest --preset default
 }
+# The benchmarks start Qt programs; without a session's runtime folder Qt
+# would make one in /tmp and leave it there.
+benchmarks() {
+    [ -z "${XDG_RUNTIME_DIR:-}" ] || { bench/quick.sh; return; }
+    runtime=$(mktemp -d)
+    XDG_RUNTIME_DIR=$runtime bench/quick.sh || { status=$?; rm -rf "$runtime"; return $status; }
+    rm -rf "$runtime"
+}
 decimal_comma() {
     [ "$(LOCPATH="$1" LC_ALL=de_DE.UTF-8 locale decimal_point 2>/dev/null)" = "," ]
 }
@@ -89,7 +97,7 @@ stage() {
 
 stage "packages (tools/install-deps.sh)" - tools/install-deps.sh
 stage "release build and tests" "tools/suite-as-user.sh root" release_tests
-stage "benchmarks, briefly (bench/quick.sh)" - bench/quick.sh
+stage "benchmarks, briefly (bench/quick.sh)" - benchmarks
 stage "tests in a German locale" - german_locale_tests
 stage "sanitizer build and tests" - cmake --workflow --preset asan
 stage "fuzzing" - tools/fuzz.sh "${VORTAK_FUZZ_SECONDS:-30}"
