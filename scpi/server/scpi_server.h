@@ -68,6 +68,7 @@ private:
     QTimer portWatch;
     QTimer idleWatch;
     QTimer trimLater;
+    int refusalsRead = 0;  // refused connections given time to read why
     std::size_t crowd = 0; // the most clients since memory was last given back
     std::map<ClientId, std::unique_ptr<Client>> clients;
     std::deque<ClientId> turns;

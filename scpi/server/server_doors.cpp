@@ -12,8 +12,11 @@ namespace vortak::scpi {
 
 namespace {
 
-// How long a refused peer has to read its refusal before it is cut off.
+// How long a refused peer has to read its refusal before it is cut off, and
+// how many may be given that time at once: beyond them a refusal is cut off
+// at once, so that a flood of refused connections holds no descriptors.
 constexpr int refusalReadMs = 2000;
+constexpr int mostRefusalsRead = 64;
 
 SocketEnds endsOf(const QTcpSocket& socket)
 {
@@ -92,6 +95,15 @@ void ScpiServer::accept()
 void ScpiServer::turnAway(QTcpSocket* socket, const Refused& refused)
 {
     std::cerr << "vortak-scpi: " << refused.log << std::endl;
+    if (refusalsRead >= mostRefusalsRead) {
+        socket->write(refused.reply.data(), static_cast<qint64>(refused.reply.size()));
+        socket->flush();
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++refusalsRead;
+    connect(socket, &QObject::destroyed, this, [this] { --refusalsRead; });
     // What comes in is thrown away, so that the connection ends with the
     // line told rather than cut off by unread bytes.
     connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
