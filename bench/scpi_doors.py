@@ -7,7 +7,8 @@ simulator:
   - client B's *IDN? through pyvisa-py while client A's sets wait on a line
     that takes no bytes (held as with XOFF);
   - the server's idle memory after cycles of a crowd of clients.
-    bench/scpi_doors.py [build dir, default build/default] [--quick]"""
+    bench/scpi_doors.py [build dir, default build/default] [--quick]
+  (quick, as bench/quick.sh runs it, with VORTAK_BENCH_QUICK set)"""
 
 import os
 import statistics
@@ -116,4 +117,11 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    import shutil
+    import tempfile
+    # The records of the frames its stalled lines cut go to a folder of its own.
+    os.environ["VORTAK_RECORD_FOLDER"] = tempfile.mkdtemp(prefix="vortak-records-")
+    try:
+        main()
+    finally:
+        shutil.rmtree(os.environ["VORTAK_RECORD_FOLDER"], ignore_errors=True)
