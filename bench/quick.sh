@@ -8,6 +8,12 @@ cd "$(dirname "$0")/.."
 build=${1:-build/default}
 VORTAK_BENCH_QUICK=1
 export VORTAK_BENCH_QUICK
+# Without a session's runtime folder (CI), Qt would make one in /tmp and leave it.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    XDG_RUNTIME_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR
+    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+fi
 failed=""
 for script in bench/*.sh bench/*.py; do
     [ "$script" != bench/quick.sh ] || continue
