@@ -41,7 +41,11 @@ def near(hertz, wanted, what):
         raise AssertionError("%s: %r Hz is far from %r Hz" % (what, hertz, wanted))
 
 
-def expect_script_frames(bench, answered, stored):
+def khz(hertz):
+    return "%.3f" % (float(hertz) / 1000)
+
+
+def expect_script_frames(bench, answered, stored, output):
     """An apply frame for each frequency set, then the store frame of the
     word set last, as the simulator read them."""
     frames = bench.wait_frames(len(LIST_HZ) + 2)
@@ -52,6 +56,7 @@ def expect_script_frames(bench, answered, stored):
         near(float(clk2) * 1000, wanted, "what the board makes")
     expect(frames[-1][1][1:], frames[-2][1][1:], "the word stored is the last set")
     near(stored, LIST_HZ[-1], "FREQ? before the store")
+    expect(khz(output), frames[-2][2], "what the chip makes, as FREQ:OUTP? and the board say")
     expect(bench.strays(), [], "stray bytes at the board")
 
 
@@ -62,17 +67,18 @@ def lab_script(driver):
         raise AssertionError("FREQ? %r after 8 MHz" % driver.frequency)
     answered = driver.run_list(LIST_HZ)
     stored = driver.frequency
+    output = driver.output_frequency
     driver.store()
-    return answered, stored
+    return answered, stored, output
 
 
 def script_with_pymeasure(strict):
     with Bench(BUILD, strict) as bench:
         gen = vortak.Vortak(resource(bench))
-        answered, stored = lab_script(gen)
+        answered, stored, output = lab_script(gen)
         gen.shutdown()
         expect(gen.isShutdown, True, "PyMeasure's shutdown flag")
-        expect_script_frames(bench, answered, stored)
+        expect_script_frames(bench, answered, stored, output)
 
 
 @test
@@ -95,8 +101,9 @@ with vortak.VortakVisa({resource!r}) as gen:
     gen.frequency = 8e6
     answered = gen.run_list({frequencies!r})
     stored = gen.frequency
+    output = gen.output_frequency
     gen.store()
-print(repr((answered, stored)))
+print(repr((answered, stored, output)))
 """
 
 
@@ -109,8 +116,8 @@ def pyvisa_alone_without_pymeasure():
                              timeout=120)
         if run.returncode != 0:
             raise AssertionError("the script failed: " + run.stderr[-2000:])
-        answered, stored = eval(run.stdout)
-        expect_script_frames(bench, answered, stored)
+        answered, stored, output = eval(run.stdout)
+        expect_script_frames(bench, answered, stored, output)
 
 
 @test

@@ -36,6 +36,7 @@ def frequency_message(hertz):
 
 
 FREQUENCY_QUERY = "SOUR:FREQ?"
+OUTPUT_QUERY = "SOUR:FREQ:OUTP?"
 STORE = "*SAV 0"
 ABORT = "ABOR"
 COMPLETE_QUERY = "*OPC?"

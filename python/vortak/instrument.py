@@ -20,6 +20,11 @@ class Vortak(Instrument):
         validator=strict_range, values=[commands.LOWEST_HZ, commands.HIGHEST_HZ],
         set_process=commands.number, check_set_errors=True)
 
+    output_frequency = Instrument.measurement(
+        commands.OUTPUT_QUERY,
+        """The frequency in Hz the chip makes of the word it has, from the
+        board's crystal, to the mHz.""")
+
     def __init__(self, adapter=commands.DEFAULT_RESOURCE, name="Vortak ICS307-2 board",
                  **kwargs):
         kwargs.setdefault("visa_library", "@py")

@@ -39,6 +39,12 @@ class VortakVisa:
         self.write(commands.frequency_message(commands.check_range(hertz)))
         self.check_errors()
 
+    @property
+    def output_frequency(self):
+        """The frequency in Hz the chip makes of the word it has, from the
+        board's crystal, to the mHz."""
+        return float(self.query(commands.OUTPUT_QUERY))
+
     def store(self):
         """The store frame with the word the chip has: the board keeps it."""
         self.write(commands.STORE)
