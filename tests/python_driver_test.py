@@ -6,8 +6,10 @@ checks every frame.
     python_driver_test.py BUILD_DIR SOURCE_DIR"""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import traceback
 
 BUILD, SOURCE = sys.argv[1], sys.argv[2]
@@ -174,6 +176,18 @@ def sweeps_end_before_the_call_returns_and_leave_cw_mode():
 
 
 def main():
+    # The servers keep the records of cut frames in a folder of this test's
+    # own, as every test program does: another suite's record of a board on
+    # the same pseudo-terminal number never meets them.
+    records = tempfile.mkdtemp(prefix="vortak-records-%d-" % os.getpid())
+    os.environ["VORTAK_RECORD_FOLDER"] = records
+    try:
+        return run_tests()
+    finally:
+        shutil.rmtree(records)
+
+
+def run_tests():
     failed = 0
     for function in TESTS:
         try:
