@@ -152,9 +152,9 @@ def drive(running, simulator_pid, device):
         (lambda: None, "Port COM1"),  # opened at start
         (open_by_device, f"Port {device}"),
         (type_frequency, "15020.408 kHz, +27 ppm"),
-        (type_frequency, "apply frame sent"),
-        (store, "store frame sent"),
-        (step_slider, "15040 kHz, +0 ppm"),
+        (type_frequency, "apply sent"),
+        (store, "store sent"),
+        (step_slider, "+0 ppm"),  # the slider, focused, says its frequency itself
         (unplug, "port lost"),
     ]
     GLib.timeout_add(30000, never_heard)

@@ -147,7 +147,7 @@ TEST_F(Form1AccessibilityTest, SetSaysWhatItReadWhenThatSurprises)
     ASSERT_TRUE(allSpoken(window));
     EXPECT_EQ(library.frames().size(), framesBefore + 1);
     EXPECT_EQ(window.EntryNote->text(), "read 15 from \"15 MHz\"; set 2000 kHz, the lowest");
-    EXPECT_TRUE(heard("apply frame not sent: no port", before));
+    EXPECT_TRUE(heard("apply not sent: no port", before));
     typeAndSet("15020");
     EXPECT_EQ(window.EntryNote->text(), "");
     ASSERT_TRUE(allSpoken(window));
@@ -202,32 +202,32 @@ INSTANTIATE_TEST_SUITE_P(
                               false,
                               {66, 60, 88, 47},
                               "sent the store frame for 15020 kHz",
-                              "store frame sent"},
+                              "store sent"},
                       SentRow{"SetAgainOnAnOpenPort",
                               PortStatus::State::Open,
                               true,
                               {65, 60, 88, 47},
                               "sent the apply frame for 15020 kHz again",
-                              "apply frame sent"},
+                              "apply sent"},
                       SentRow{"StoreWithNoPortOpen",
                               PortStatus::State::None,
                               false,
                               {66, 60, 88, 47},
                               "no port open: the store frame for 15020 kHz went nowhere",
-                              "store frame not sent: no port"},
+                              "store not sent: no port"},
                       SentRow{"SetAgainOnALostPort",
                               PortStatus::State::Lost,
                               true,
                               {65, 60, 88, 47},
                               "port lost: the apply frame for 15020 kHz again went nowhere",
-                              "apply frame not sent: no port"}),
+                              "apply not sent: no port"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The notices the window holds for a screen reader to read, by their texts.
 std::vector<QString> noticesOf(Form1& form)
 {
     std::vector<QString> texts;
-    QAccessibleInterface* frame = accessible(&form);
+    QAccessibleInterface* frame = accessible(form.PortLine); // the window's status bar
     for (int i = 0; i < frame->childCount(); ++i)
         if (frame->child(i)->role() == QAccessible::Notification)
             texts.push_back(frame->child(i)->text(QAccessible::Name));
@@ -327,6 +327,10 @@ TEST(SpokenWords, AreAFewWordsUrgentWhereAUserMustKnow)
               std::pair(std::string("not sent: no port, 15040 kHz, +0 ppm"), true));
     EXPECT_EQ(words(spokenOutput(onGrid, State::None)),
               std::pair(std::string("not sent: no port, 15040 kHz, +0 ppm"), true));
+    EXPECT_EQ(words(spokenOutput(offGrid, State::Open, true)),
+              std::pair(std::string("+27 ppm"), false));
+    EXPECT_EQ(words(spokenOutput(below, State::Lost, true)),
+              std::pair(std::string("not sent: no port, -9139 ppm"), true));
     EXPECT_EQ(words(spokenVcoRange(onGrid)), std::pair(std::string(), false));
     EXPECT_EQ(words(spokenVcoRange(low)), std::pair(std::string("VCO below range"), true));
     EXPECT_EQ(words(spokenVcoRange(high)), std::pair(std::string("VCO above range"), true));
@@ -366,13 +370,12 @@ TEST(SpokenWords, AreAFewWordsUrgentWhereAUserMustKnow)
         EXPECT_EQ(words(spokenPortLine(row.status, row.behind, row.settling)),
                   std::pair(row.said, row.urgent));
     }
-    EXPECT_EQ(words(spokenSent("store frame", open, false)),
-              std::pair(std::string("store frame sent"), false));
-    EXPECT_EQ(words(spokenSent("store frame", stalled, true)), std::pair(std::string(), false));
-    EXPECT_EQ(words(spokenSent("apply frame", lost, false)),
-              std::pair(std::string("apply frame not sent: no port"), true));
-    EXPECT_EQ(words(spokenSent("store frame", none, false)),
-              std::pair(std::string("store frame not sent: no port"), true));
+    EXPECT_EQ(words(spokenSent("store", open, false)), std::pair(std::string("store sent"), false));
+    EXPECT_EQ(words(spokenSent("store", stalled, true)), std::pair(std::string(), false));
+    EXPECT_EQ(words(spokenSent("apply", lost, false)),
+              std::pair(std::string("apply not sent: no port"), true));
+    EXPECT_EQ(words(spokenSent("store", none, false)),
+              std::pair(std::string("store not sent: no port"), true));
 }
 
 // Once the port is lost, no output is said as if the board had it.

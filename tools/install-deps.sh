@@ -26,7 +26,7 @@ test="$run $headless libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins 
   desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils
   hyperfine jq pkg-config locales libxcb1-dev nsis wine wine64 git
   python3-pyvisa python3-pyvisa-py python3-pymeasure orca espeak-ng gnome-menus lxmenu-data
-  libgarcon-common"
+  libgarcon-common adwaita-qt6 pulseaudio"
 
 check=""
 [ "${1:-}" != --check ] || { check=yes; shift; }

@@ -202,7 +202,7 @@ void Announcer::post(const QString& text)
         delete notices.front();
         notices.pop_front();
     }
-    auto* notice = new QWidget(window);
+    auto* notice = new QWidget(noticesParent);
     notice->setProperty(noticeProperty, true);
     notice->setAccessibleName(text);
     notice->setGeometry(0, 0, 0, 0);

@@ -44,6 +44,10 @@ public:
     ~Announcer() override;
 
     void announce(Topic topic, const QString& text, Urgency urgency = Urgency::Polite);
+
+    // The notices go inside the window's status bar: Orca then speaks their
+    // words alone, without the role name "notification" before them.
+    void placeNoticesIn(QWidget* statusBar) { noticesParent = statusBar; }
     bool busy() const { return !waiting.empty(); } // a text is not yet given to the screen reader
     bool waits(Topic topic) const;                 // a text of the topic is not yet given
 
@@ -69,6 +73,7 @@ private:
     void post(const QString& text);
 
     QWidget* window;
+    QWidget* noticesParent = window;
     std::deque<QPointer<QWidget>> notices; // the latest, never shown; their interfaces speak
     std::vector<Waiting> waiting;          // at most one text for each topic
     QTimer turnEnds;                       // hands the turn's texts over once it ends

@@ -64,6 +64,7 @@ void Form1::build(std::optional<std::string_view> openingFirst)
     createControls();
     createStatusLines();
     describeControls();
+    styleControls();
     setFocusOrder();
     connectHandlers();
     new PortCompleter(Text13);
@@ -183,8 +184,7 @@ void Form1::Command1Click()
     } else {
         HScroll1Change(position); // the slider reports no change: the word goes out again
         if (wordShown)
-            awaitSent("the apply frame for " + kHzText(position).toStdString() + " again",
-                      "apply frame");
+            awaitSent("the apply frame for " + kHzText(position).toStdString() + " again", "apply");
     }
     const QString note = fromStd(typedValueNote(typed));
     EntryNote->setText(note);
@@ -197,7 +197,7 @@ void Form1::Command2Click()
     if (!storedWord)
         return;
     post([word = *storedWord](PortWorker& worker) { worker.store(word); });
-    awaitSent("the store frame for " + kHzText(HScroll1->value()).toStdString(), "store frame");
+    awaitSent("the store frame for " + kHzText(HScroll1->value()).toStdString(), "store");
 }
 
 void Form1::awaitSent(const std::string& frame, const std::string& spoken)
@@ -245,7 +245,8 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
     shownOutput = output;
     paintOutputLine();
     say(Topic::Range, spokenVcoRange(output));
-    say(Topic::Output, spokenOutput(output, portState));
+    // With the slider focused, the screen reader has just said its frequency.
+    say(Topic::Output, spokenOutput(output, portState, HScroll1->hasFocus()));
 }
 
 void Form1::say(Topic topic, const Spoken& spoken)
@@ -278,8 +279,8 @@ void Form1::showPortStatus(const PortReport& report)
 {
     const PortStatus& status = report.status;
     portState = status.state;
-    if (shownOutput && announcer.waits(Topic::Output))
-        say(Topic::Output, spokenOutput(*shownOutput, portState)); // not as sent, once lost
+    if (shownOutput && announcer.waits(Topic::Output)) // not as sent, once lost
+        say(Topic::Output, spokenOutput(*shownOutput, portState, HScroll1->hasFocus()));
     const PortLineText line = portLine(status, report.boardBehind, report.settling);
     const QFontMetrics metrics = PortLine->fontMetrics();
     const QString before = fromStd(line.before);

@@ -88,6 +88,7 @@ private:
     void createControls();
     void createStatusLines();
     void describeControls();
+    void styleControls();
     void setFocusOrder();
     void connectHandlers();
 

@@ -1,16 +1,19 @@
 // The window's controls: where each stands with its caption, its name for a
 // screen reader, and the focus order.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QTimer>
 
 #include "link/platform_words.h"
 #include "plan/frequency_entry.h"
 #include "ui/form1.h"
 #include "ui/keyboard.h"
+#include "ui/window_style.h"
 
 namespace vortak {
 
@@ -44,17 +47,19 @@ void Form1::createControls()
 
     Label2 = place<QLabel>(this, "Label2", "2000 kHz", {40, 72, 57, 17});
     Label4 = place<QLabel>(this, "Label4", "120 MHz", {400, 72, 57, 17});
-    Text1 = place<QLineEdit>(this, "Text1", "Text1", {48, 104, 57, 25});
+    Text1 = place<QuietLineEdit>(this, "Text1", "Text1", {48, 104, 57, 25});
     Label5 = place<QLabel>(this, "Label5", "kHz", {112, 112, 57, 17});
-    Text2 = place<QLineEdit>(this, "Text2", "Text2", {48, 144, 153, 25});
+    Text2 = place<QuietLineEdit>(this, "Text2", "Text2", {48, 144, 153, 25});
     Label6 = place<QLabel>(this, "Label6", "Ckl2, fVCO, RDW, VDW  ", {216, 152, 177, 17});
-    Text3 = place<QLineEdit>(this, "Text3", "Text3", {48, 184, 153, 25});
+    Text3 = place<QuietLineEdit>(this, "Text3", "Text3", {48, 184, 153, 25});
     Label7 = place<QLabel>(this, "Label7", "Byte1, Byte2, Byte3", {216, 192, 113, 17});
-    Text4 = place<QLineEdit>(this, "Text4", "5000", {152, 8, 57, 19});
+    auto* typed = place<QuietLineEdit>(this, "Text4", "5000", {152, 8, 57, 19});
+    typed->startShownWhenLeft = true; // the digits of a long typed value
+    Text4 = typed;
     Command1 = place<QPushButton>(this, "Command1", "set", {224, 8, 73, 17});
     Command2 = place<QPushButton>(this, "Command2", "EEPROM", {264, 96, 89, 33});
     Command2->setEnabled(false); // nothing to store before the first word exists
-    Text13 = place<QLineEdit>(this, "Text13", "10", {408, 240, 49, 25});
+    Text13 = place<QuietLineEdit>(this, "Text13", "10", {408, 240, 49, 25});
     Option5 = place<QRadioButton>(this, "Option5", "COMx", {344, 240, 57, 17});
     Option4 = place<QRadioButton>(this, "Option4", "COM4", {264, 240, 73, 17});
     Option3 = place<QRadioButton>(this, "Option3", "COM3", {176, 240, 73, 17});
@@ -79,6 +84,7 @@ void Form1::createStatusLines()
     OutputLine->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     OutputLine->setFocusPolicy(Qt::ClickFocus);
     PortLine = place<QLabel>(this, "PortLine", "", {16, 225, 443, 14});
+    announcer.placeNoticesIn(PortLine);
     // Beside "set", which it explains.
     EntryNote = place<QLabel>(this, "EntryNote", "", {304, 2, 165, 36});
     EntryNote->setWordWrap(true);
@@ -111,6 +117,21 @@ void Form1::describeControls()
     for (const auto& [control, name] : names)
         control->setAccessibleName(name);
     Text13->setToolTip(words::comxTooltip);
+}
+
+// The text boxes and option buttons in the user's style, their text and
+// marks kept readable (MarkedStyle).
+void Form1::styleControls()
+{
+    const QString base = QApplication::style()->name();
+    if (!QStyleFactory::keys().contains(base, Qt::CaseInsensitive))
+        return; // a style made by the program, not by name: left as it is
+    auto* style = new MarkedStyle(base);
+    style->setParent(this);
+    QWidget* controls[] = {Text1,   Text2,   Text3,   Text4,   Text13,
+                           Option1, Option2, Option3, Option4, Option5};
+    for (QWidget* control : controls)
+        control->setStyle(style);
 }
 
 void Form1::setFocusOrder()

@@ -1,9 +1,11 @@
 #include "ui/keyboard.h"
+#include "ui/window_style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 namespace vortak {
@@ -87,13 +89,46 @@ bool ReturnPressesButtons::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void QuietLineEdit::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::ShortcutFocusReason;
+    QFocusEvent unselected(event->type(), byKeyboard ? Qt::OtherFocusReason : reason);
+    QLineEdit::focusInEvent(&unselected);
+    if (byKeyboard && !isReadOnly())
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus() && !hasSelectedText())
+                selectAll();
+        });
+}
+
+void QuietLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    QFocusEvent kept(event->type(), Qt::PopupFocusReason); // Qt keeps the selection then
+    QLineEdit::focusOutEvent(&kept);
+    if (!startShownWhenLeft)
+        return;
+    // The same selection, or none, with the caret at the start: nothing for a
+    // screen reader to say.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            return;
+        const int length = static_cast<int>(text().size());
+        if (hasSelectedText() && selectedText() == text())
+            setSelection(length, -length);
+        else if (!hasSelectedText())
+            setCursorPosition(0);
+    });
+}
+
 void FocusFramedScrollBar::paintEvent(QPaintEvent* event)
 {
     QScrollBar::paintEvent(event);
     if (!hasFocus())
         return;
     QPainter painter(this);
-    QPen pen(palette().color(QPalette::Highlight));
+    QPen pen(markColour(palette().color(QPalette::Highlight), palette().color(QPalette::Window)));
     pen.setWidth(2);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QObject>
 #include <QScrollBar>
 #include <vector>
@@ -44,6 +45,26 @@ public:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// A text box that a screen reader hears once as the focus enters it: Qt
+// selects an editable box's text as Tab enters it, before the screen reader
+// is told of the focus, which then reads the text twice; and it clears the
+// selection as the focus leaves, which the screen reader says ("Text
+// unselected") over the next control. Here the text is selected once the
+// focus is told, and the selection stays when the focus leaves, as a sighted
+// user then still sees it. A box only the program writes is not selected at
+// all: it is read, not typed over. A box told to shows its text's start
+// once left, where a value too long for it keeps its digits. Without
+// Q_OBJECT on purpose: to Qt's accessibility it stays a QLineEdit.
+class QuietLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    bool startShownWhenLeft = false;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // A scroll bar that frames itself in the palette's highlight while it has the

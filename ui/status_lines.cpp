@@ -80,11 +80,11 @@ constexpr const char* notSent = "not sent: no port";
 
 } // namespace
 
-Spoken spokenOutput(const ChipOutput& output, PortStatus::State port)
+Spoken spokenOutput(const ChipOutput& output, PortStatus::State port, bool frequencySaid)
 {
-    const std::string words = shortNumber(output.clk2KHz, 3) + " kHz, " +
-                              (output.errorPpm < 0 ? "" : "+") + std::to_string(output.errorPpm) +
-                              " ppm";
+    const std::string ppm =
+        (output.errorPpm < 0 ? "" : "+") + std::to_string(output.errorPpm) + " ppm";
+    const std::string words = frequencySaid ? ppm : shortNumber(output.clk2KHz, 3) + " kHz, " + ppm;
     if (noPort(port))
         return {std::string(notSent) + ", " + words, true};
     return {words, false};

@@ -40,9 +40,10 @@ struct Spoken {
     bool urgent = false;
 };
 
-// "15020.408 kHz, +27 ppm", "15040 kHz, +0 ppm"; with no port to send it
-// to, "not sent: no port" first, urgent.
-Spoken spokenOutput(const ChipOutput& output, PortStatus::State port);
+// "15020.408 kHz, +27 ppm", "15040 kHz, +0 ppm"; only "+27 ppm" where the
+// screen reader has just said the slider's frequency; with no port to send
+// it to, "not sent: no port" first, urgent.
+Spoken spokenOutput(const ChipOutput& output, PortStatus::State port, bool frequencySaid = false);
 
 // "VCO below range", urgent; nothing when the VCO is inside its range.
 Spoken spokenVcoRange(const ChipOutput& output);
@@ -51,9 +52,9 @@ Spoken spokenVcoRange(const ChipOutput& output);
 // "not sent yet" (a frame the window wants has not gone out whole).
 Spoken spokenPortLine(const PortStatus& status, bool boardBehind = false, bool settling = false);
 
-// For a frame a click asked for, such as "store frame": "store frame sent",
-// or urgent "store frame not sent: no port"; nothing while the board is
-// behind, which the port line tells.
+// For a frame a click asked for, "store" or "apply": "store sent", or
+// urgent "store not sent: no port"; nothing while the board is behind, which
+// the port line tells.
 Spoken spokenSent(const std::string& frame, const PortStatus& status, bool boardBehind);
 
 } // namespace vortak

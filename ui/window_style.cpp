@@ -1,5 +1,8 @@
 #include "ui/window_style.h"
 
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
 
@@ -59,6 +62,100 @@ QColor warningColour(const QColor& background)
         if (contrastRatio(shade(step), background) >= warningContrast)
             return shade(step);
     return shade(steps);
+}
+
+QColor markColour(const QColor& wanted, const QColor& background, double contrast)
+{
+    const QColor toward =
+        contrastRatio(Qt::white, background) > contrastRatio(Qt::black, background) ? Qt::white
+                                                                                    : Qt::black;
+    constexpr int steps = 64;
+    for (int step = 0; step <= steps; ++step) {
+        const double t = static_cast<double>(step) / steps;
+        const QColor mixed = QColor::fromRgbF(
+            static_cast<float>(wanted.redF() + (toward.redF() - wanted.redF()) * t),
+            static_cast<float>(wanted.greenF() + (toward.greenF() - wanted.greenF()) * t),
+            static_cast<float>(wanted.blueF() + (toward.blueF() - wanted.blueF()) * t));
+        if (contrastRatio(mixed, background) >= contrast)
+            return mixed;
+    }
+    return toward;
+}
+
+namespace {
+constexpr int lineEditInnerMargin = 2; // what QLineEdit keeps inside its contents
+} // namespace
+
+MarkedStyle::MarkedStyle(const QString& baseStyle) : QProxyStyle(baseStyle) {}
+
+// A text box's text from one pixel inside its edge, whatever frame and
+// padding the style gives it: the boxes are only 57 pixels wide, and
+// "15020.408" takes 54 of them. Qt itself keeps 2 pixels on each side, which
+// the negative text margins give back; the frame is drawn beneath the text.
+QRect MarkedStyle::subElementRect(SubElement element, const QStyleOption* option,
+                                  const QWidget* widget) const
+{
+    if (element != SE_LineEditContents)
+        return QProxyStyle::subElementRect(element, option, widget);
+    return option->rect.adjusted(1, 1, -1, -1);
+}
+
+void MarkedStyle::polish(QWidget* widget)
+{
+    QProxyStyle::polish(widget);
+    if (auto* box = qobject_cast<QLineEdit*>(widget))
+        box->setTextMargins(-lineEditInnerMargin, 0, -lineEditInnerMargin, 0);
+}
+
+namespace {
+
+// The ring of an option button, over what the style drew, in a colour that
+// stands out from the window.
+void drawRing(const QStyleOption* option, QPainter* painter)
+{
+    const QPalette& palette = option->palette;
+    // Aimed above the mark's contrast: the edge of a thin circle is smoothed
+    // into the window, and its pixels must still reach it.
+    const QColor ring =
+        markColour(palette.color(QPalette::Mid), palette.color(QPalette::Window), warningContrast);
+    const QRectF circle = QRectF(option->rect).adjusted(1, 1, -1, -1);
+    const qreal side = std::min(circle.width(), circle.height());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(ring, 1.2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(QRectF(circle.center() - QPointF(side / 2, side / 2), QSizeF(side, side)));
+    painter->restore();
+}
+
+// A focus frame two pixels wide in the highlight, or near it where the
+// highlight would not stand out, as the slider's.
+void drawFocusFrame(const QStyleOption* option, QPainter* painter)
+{
+    const QPalette& palette = option->palette;
+    const QColor frame =
+        markColour(palette.color(QPalette::Highlight), palette.color(QPalette::Window));
+    painter->save();
+    QPen pen(frame, 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option->rect).adjusted(1, 1, -1, -1));
+    painter->restore();
+}
+
+} // namespace
+
+void MarkedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                QPainter* painter, const QWidget* widget) const
+{
+    if (element == PE_FrameFocusRect) {
+        drawFocusFrame(option, painter);
+        return;
+    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element == PE_IndicatorRadioButton)
+        drawRing(option, painter);
 }
 
 } // namespace vortak

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QProxyStyle>
 #include <string_view>
 #include <vector>
 
@@ -23,5 +24,30 @@ constexpr double warningContrast = 4.5;
 // background, lighter on a dark one; where no red reaches it, black or white,
 // whichever stands out more.
 QColor warningColour(const QColor& background);
+
+// The contrast a mark keeps against what it stands on: an option button's
+// ring, a focus frame.
+constexpr double markContrast = 3.0;
+
+// The colour nearest to wanted, on its way toward whichever of black and
+// white stands out more on background, that keeps markContrast against it.
+QColor markColour(const QColor& wanted, const QColor& background, double contrast = markContrast);
+
+// The user's style, with what the window needs of it in any style and
+// palette: a text box's text takes the room inside its frame (some styles
+// pad it so that 120000 no longer fits in a 57 pixels wide box), and the
+// ring of an option button and the focus frames keep markContrast against the
+// window. Set on the controls it serves; their places and sizes stay.
+class MarkedStyle : public QProxyStyle {
+public:
+    explicit MarkedStyle(const QString& baseStyle);
+
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override;
+    void polish(QWidget* widget) override;
+    using QProxyStyle::polish;
+};
 
 } // namespace vortak
