@@ -1,83 +1,84 @@
 #!/bin/sh
-# What Orca says while a user works the window with the keyboard only: runs
-# the window and Orca on a virtual display and accessibility bus, with COM1
-# on the board simulator, and prints each of Orca's utterances as its debug
-# output logs it (speech and braille off: there is no sound card to hear).
-# The user hears the port opened at start and asks Orca for the status bar,
-# sets 15020 kHz by typing it,
-# steps the slider five times, presses "EEPROM", opens COM2 (which is not
-# there) and closes its box, opens the board by its device in the COMx box,
-# unplugs the board, and types "15 MHz". Each step waits a few seconds, as a
-# listening user would, for what it is told.
+# What Orca says, and when a keyboard user hears it: runs the window and Orca
+# on a virtual display and accessibility bus, with COM1 on the board
+# simulator, Orca speaking through speech-dispatcher and espeak-ng into a
+# silent sound server that plays in real time (PulseAudio's null sink), so
+# that speech takes its real time and a key cuts it as it would.
 #   tools/orca-transcript.sh [build dir]      (default build/default)
+# Prints, for each row (tools/orca_speech.py), when the window handed its
+# words to Orca, when speech began, and whether it was heard whole or cut,
+# timed from the key in speech-dispatcher's log; then everything spoken, and
+# Orca's own transcript. Takes about two minutes; a tool, not a test: its
+# figures follow the machine's load and espeak-ng's voice.
 set -eu
 build=$(cd "${1:-build/default}" && pwd)
 if [ -z "${VORTAK_IN_DISPLAY:-}" ]; then
     VORTAK_IN_DISPLAY=1 exec xvfb-run --auto-servernum --server-args="-screen 0 800x600x24" \
-        dbus-run-session -- "$0" "$build" 2>/dev/null
+        dbus-run-session -- "$0" "$build"
 fi
+for command in pulseaudio pactl speech-dispatcher orca xdotool; do
+    command -v "$command" >/dev/null ||
+        { echo "orca-transcript.sh: $command is missing (tools/install-deps.sh test)" >&2; exit 2; }
+done
 tools=$(cd "$(dirname "$0")" && pwd)
 . "$tools/lib/simulator.sh"
 . "$tools/lib/accessibility_bus.sh"
 scratch=$(mktemp -d)
-export XDG_RUNTIME_DIR="$scratch/run"
+export XDG_RUNTIME_DIR="$scratch/run" HOME="$scratch"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-orca_pid=""
+pids=""
 program_pid=""
 finish() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid"
-    [ -n "$orca_pid" ] && kill -9 "$orca_pid" 2>/dev/null
+    for pid in $pids; do kill "$pid" 2>/dev/null || true; done
+    for pid in $pids; do wait "$pid" 2>/dev/null || true; done
     stop_simulator
+    [ -z "${ORCA_DEBUG_COPY:-}" ] || cp "$scratch/speechd-log/speech-dispatcher.log" "$scratch/orca.out" "$scratch/notifications" "$ORCA_DEBUG_COPY"
     rm -rf "$scratch"
 }
 trap finish EXIT
+background() { "$@" & pids="$! $pids"; }
+
+background pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+    --load="module-null-sink sink_name=silent" --load=module-native-protocol-unix -F /dev/null \
+    >"$scratch/pulseaudio.log" 2>&1
+tries=0
+until pactl info >/dev/null 2>&1; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || { echo "the sound server did not start" >&2; exit 1; }
+    sleep 0.1
+done
+cp -r /etc/speech-dispatcher "$scratch/speechd"
+printf 'AudioOutputMethod "pulse"\nDefaultModule espeak-ng\n' >>"$scratch/speechd/speechd.conf"
+mkdir "$scratch/speechd-log"
+# Level 5 logs each message queued, begun, stopped and played to its end.
+background speech-dispatcher -s -t 0 -l 5 -C "$scratch/speechd" -L "$scratch/speechd-log" \
+    >/dev/null 2>&1
+log="$scratch/speechd-log/speech-dispatcher.log"
+tries=0
+until [ -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" ]; do
+    tries=$((tries + 1))
+    [ $tries -lt 100 ] || { echo "speech-dispatcher did not start" >&2; exit 1; }
+    sleep 0.1
+done
+
 start_accessibility_bus >/dev/null
-orca --replace -d speech -d braille -u "$scratch/prefs" --debug-file "$scratch/orca.out" \
-    >/dev/null 2>&1 &
-orca_pid=$!
-sleep 4 # Orca settles before the window comes
+background orca --replace -d braille -u "$scratch/prefs" --debug-file "$scratch/orca.out" \
+    >/dev/null 2>&1
+notes="$scratch/notifications"
+: >"$notes"
+background "$tools/orca_speech.py" listen "$notes"
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
 map_ports_away_from_the_machine
 "$build/app/vortak" 2>/dev/null &
 program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
-sleep 1
 xdotool windowfocus --sync "$window"
-sleep 6 # the window, the slider and the port opened at start
-keys() { xdotool key --delay 150 "$@" && sleep 4; }
-# Orca's command for the status bar: Insert with Enter on the keypad, twice.
-xdotool keydown Insert key --delay 100 KP_Enter KP_Enter keyup Insert
-sleep 4
-typed() { xdotool type --delay 80 "$1" && sleep 1; }
-keys Tab Tab Tab Tab # to the typed-frequency box
-keys ctrl+a
-typed 15020
-keys Return
-keys shift+Tab shift+Tab shift+Tab shift+Tab # back to the slider
-for _ in 1 2 3 4 5; do keys Right; done
-keys Tab Tab Tab Tab Tab Tab # to "EEPROM"
-keys space
-keys Tab Tab # past the COMx box to COMx
-keys Left Left Left # to COM2, opening none on the way
-keys space # COM2 is not there: its box
-keys Return # closes it
-xdotool windowfocus --sync "$window" # as a window manager gives the focus back
-sleep 2
-keys Right Right Right shift+Tab # to the COMx box
-keys ctrl+a
-typed "$SIMULATOR_DEVICE"
-keys Return
-stop_simulator # the board unplugged
-sleep 3
-keys shift+Tab shift+Tab shift+Tab # to the typed-frequency box
-keys ctrl+a
-typed "15 MHz"
-keys Return
-sleep 6 # the output, its VCO warning, then the note of what "set" read
-# Orca writes its log in blocks: a few more steps push the last ones out.
-for _ in 1 2 3 4 5 6; do
-    keys Tab
-    keys shift+Tab
-done
+status=0
+"$tools/orca_speech.py" drive "$window" "$SIMULATOR_PID" "$log" "$notes" || status=$?
+SIMULATOR_PID="" # ended by the driver: the board unplugged
+echo
+echo "Orca's transcript:"
 grep "SPEECH OUTPUT" "$scratch/orca.out" | sed -e 's/^[0-9:.]* - SPEECH OUTPUT: //' -e "s/{.*//" |
     uniq
+exit "$status"

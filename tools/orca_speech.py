@@ -1,0 +1,236 @@
+#!/usr/bin/python3
+"""When a keyboard user hears what the window says, with Orca and espeak-ng.
+
+  orca_speech.py listen <file>
+      Writes each notification the window shows on the accessibility bus,
+      with the time it came, one line each, until ended.
+  orca_speech.py drive <window id> <simulator pid> <speech-dispatcher log> <notifications file>
+      Works the window with the keyboard as the rows below say, waiting each
+      time until speech-dispatcher has been quiet for a while, then prints for
+      each row when the window handed its words to Orca, when speech began,
+      and whether it was heard whole, from speech-dispatcher's log.
+
+Run by tools/orca-transcript.sh, which starts the display, the buses, a
+silent sound server that plays in real time, speech-dispatcher and Orca.
+"""
+import datetime
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+
+QUIET = 1.2  # seconds of silence taken as "the user has heard everything"
+
+
+def now():
+    return time.time()
+
+
+def listen(path):
+    import pyatspi
+
+    out = open(path, "a", buffering=1)
+
+    def on_event(event):
+        try:
+            if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+                out.write(f"{now():.3f} {event.source.name}\n")
+        except Exception:  # the notice went away
+            pass
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing")
+    signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
+    pyatspi.Registry.start()
+
+
+# speech-dispatcher's log: "[Mon Jan  4 10:43:13 2027 : 98611] speechd: ..."
+LINE = re.compile(r"^\[(\w+ \w+ +\d+ [\d:]+ \d+) : (\d+)\] speechd: +(.*)$")
+
+
+def log_time(stamp, micros):
+    moment = datetime.datetime.strptime(stamp, "%a %b %d %H:%M:%S %Y")
+    return moment.timestamp() + int(micros) / 1e6
+
+
+def plain(ssml):
+    return re.sub(r"\s+", " ", re.sub(r"<[^>]*>", "", ssml)).strip()
+
+
+class Utterance:
+    def __init__(self, text, queued):
+        self.text = text
+        self.queued = queued
+        self.began = None
+        self.ended = None  # heard whole
+        self.cut = None  # stopped while speaking
+        self.dropped = None  # cancelled before it began
+
+
+def read_speech(path):
+    """What speech-dispatcher was given, and when each began and ended."""
+    utterances = []
+    waiting = []  # queued, not yet begun
+    speaking = None
+    with open(path, errors="replace") as log:
+        for line in log:
+            match = LINE.match(line)
+            if not match:
+                continue
+            at = log_time(match.group(1), match.group(2))
+            what = match.group(3)
+            queued = re.match(r"Queueing message \|(.*)\| with priority", what)
+            if queued:
+                utterance = Utterance(plain(queued.group(1)), at)
+                utterances.append(utterance)
+                waiting.append(utterance)
+            elif "from output module while speaking: |701 BEGIN" in what and waiting:
+                speaking = waiting.pop(0)
+                speaking.began = at
+            elif "playback thread got END from queue" in what and speaking:
+                speaking.ended = at
+                speaking = None
+            elif what.startswith("Module stop!") or "speak_queue Stopping audio" in what:
+                if speaking:
+                    speaking.cut = at
+                    speaking = None
+            elif "DATA:|CANCEL" in what or "DATA:|STOP" in what:
+                for utterance in waiting:
+                    utterance.dropped = at
+                waiting = []
+    return utterances
+
+
+def read_notifications(path):
+    notes = []
+    with open(path) as lines:
+        for line in lines:
+            at, _, text = line.rstrip("\n").partition(" ")
+            notes.append((float(at), text))
+    return notes
+
+
+def speech_quiet(log_path, since):
+    """Waits until speech-dispatcher has said everything given to it and been
+    quiet for QUIET seconds; returns when."""
+    deadline = now() + 60
+    while now() < deadline:
+        utterances = read_speech(log_path)
+        busy = [u for u in utterances if u.began is None and u.dropped is None
+                or u.began is not None and u.ended is None and u.cut is None]
+        last = max([since] + [t for u in utterances
+                              for t in (u.queued, u.ended, u.cut, u.dropped) if t])
+        if not busy and now() - last >= QUIET:
+            return now()
+        time.sleep(0.1)
+    raise SystemExit("speech did not settle within a minute")
+
+
+def key(window, *keys):
+    subprocess.run(["xdotool", "key", "--window", window, "--delay", "60", *keys], check=True)
+
+
+def type_text(window, text):
+    subprocess.run(["xdotool", "type", "--window", window, "--delay", "60", text], check=True)
+
+
+def drive(window, simulator_pid, log_path, notes_path):
+    rows = []  # (what the user did, when, words looked for)
+
+    def settle():
+        speech_quiet(log_path, now())
+
+    def press(what, words, *keys):
+        at = now()
+        key(window, *keys)
+        rows.append((what, at, words))
+        return at
+
+    settle()  # the window, the slider and the port opened at start
+    press("Home", "VCO below range", "Home")
+    settle()
+    press("End, then waiting", "VCO above range", "End")
+    settle()
+    for step in range(4):
+        last = now()
+        key(window, "Left")
+        time.sleep(2)  # the user's pace, not a wait for the window
+    rows.append(("slider steps 2 s apart: the last", last, "kHz"))
+    settle()
+    for step in range(10):
+        last = now()
+        key(window, "Left")
+        time.sleep(0.15)
+    rows.append(("slider run of 10 steps: the last", last, "kHz"))
+    settle()
+    key(window, "Tab", "Tab", "Tab", "Tab", "Tab", "Tab")  # to "EEPROM"
+    settle()
+    press("EEPROM, next key 0.5 s later", "store", "space")
+    time.sleep(0.5)
+    key(window, "shift")
+    settle()
+    press("EEPROM, next key 2 s later", "store", "space")
+    time.sleep(2)
+    key(window, "shift")
+    settle()
+    key(window, "shift+Tab", "shift+Tab")  # to the typed-frequency box
+    key(window, "ctrl+a")
+    type_text(window, "15 MHz")
+    settle()
+    press('Return on "15 MHz"', "kHz", "Return")
+    settle()
+    key(window, "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # to the slider
+    settle()
+    press("step, board unplugged 0.2 s later", "kHz", "Right")
+    time.sleep(0.2)
+    unplugged = now()
+    os.kill(simulator_pid, signal.SIGTERM)
+    rows.append(("  its port lost, from the unplugging", unplugged, "port lost"))
+    settle()
+    press("step on the lost port", "not sent", "Right")
+    settle()
+
+    utterances = read_speech(log_path)
+    notes = read_notifications(notes_path)
+    print(f"{'action':40} {'handed to Orca':>14} {'speech began':>12}  heard")
+    for what, at, words in rows:
+        note = next(((t, text) for t, text in notes if t >= at and words in text), None)
+        if note is None:
+            print(f"{what:40} {'-':>14} {'-':>12}  nothing with \"{words}\"")
+            continue
+        handed, text = note
+        spoken = next((u for u in utterances if u.queued >= handed - 0.05
+                       and text[:20] in u.text), None)
+        if spoken is None:
+            print(f"{what:40} {handed - at:13.2f}s {'-':>12}  not given to speech: {text}")
+            continue
+        if spoken.began is None:
+            heard = "never"
+            began = "-"
+        else:
+            began = f"{spoken.began - at:11.2f}s"
+            if spoken.ended:
+                heard = f"whole ({spoken.ended - spoken.began:.2f} s)"
+            elif spoken.cut:
+                heard = f"cut after {spoken.cut - spoken.began:.2f} s"
+            else:
+                heard = "?"
+        print(f"{what:40} {handed - at:13.2f}s {began:>12}  {heard}: \"{spoken.text}\"")
+    print()
+    print("Everything given to speech, from the first key on:")
+    first = rows[0][1]
+    for u in utterances:
+        if u.queued < first - 1:
+            continue
+        state = ("whole" if u.ended else "cut" if u.cut else "dropped" if u.dropped
+                 else "?")
+        began = f"{u.began - first:7.2f}" if u.began else "      -"
+        print(f"  {u.queued - first:7.2f} {began}  {state:7} {u.text}")
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "listen":
+        listen(sys.argv[2])
+    else:
+        drive(sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5])
