@@ -19,3 +19,6 @@ set(CPACK_NSIS_CONTACT "vortak@example.org")
 # Windows' version resources have four numbers.
 set(CPACK_VORTAK_FILE_VERSION ${PROJECT_VERSION}.0)
 file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE CPACK_VORTAK_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
+# The helper the installer and the uninstaller run for what NSIS cannot do
+# safely (tools/windows/setup): carried inside both, never installed.
+set(CPACK_VORTAK_SETUP_HELPER ${PROJECT_BINARY_DIR}/tools/windows/setup/vortak-setup-helper.exe)

@@ -18,7 +18,11 @@
 #   - the installer installs silently, with vortak-cli on the PATH when
 #     asked, its files, registry values and version resources are as
 #     Windows should show them (tools/windows/check-installed.sh), and its
-#     uninstaller removes it all again;
+#     uninstaller removes it all again, %ProgramData%\Vortak too;
+#   - install and uninstall leave system PATHs of every length as they
+#     were, byte for byte, and /PATH adds one entry (tools/windows/lib/installer.sh);
+#   - with vortak.exe running, neither the uninstaller nor the installer
+#     changes anything, and they say why;
 #   - Wine keeps to a home and prefix of its own, and makes no menu entries.
 # Needs the Linux build in build/default (the simulator and vortak-cli).
 # Skips when there is no Qt for Windows (see tools/windows/build.sh).
@@ -253,43 +257,9 @@ check_pauses() {
     fail "apply pauses under 2 ms"
 }
 
-system_path() {
-    wine reg query 'HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment' /v Path |
-        tr -d '\r' | sed -n 's/^ *path *REG_[A-Z_]*SZ *//Ip'
-}
-
-# Installs with /PATH, checks what was installed, installs again without it
-# (the old one uninstalled first), and uninstalls: the PATH ends as it began.
-check_installer() {
-    installer=$(ls dist/vortak-*-win64.exe)
-    version=$(sed -n 's/^project(Vortak VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-    [ "$installer" = "dist/vortak-$version-win64.exe" ] || fail "the installer is $installer"
-    installed="$WINEPREFIX/drive_c/Program Files/Vortak"
-    menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vortak"
-    path_before=$(system_path)
-    wine "$installer" /S /PATH || fail "the installer exited $?"
-    said=$(wine "$installed/vortak-cli.exe" --version | tr -d '\r') || fail "no installed vortak-cli"
-    [ "$said" = "vortak-cli $version" ] || fail "the installed vortak-cli says \"$said\""
-    [ -f "$menu/Vortak.lnk" ] || fail "no Start-menu entry"
-    tools/windows/check-installed.sh "$installer" "$version" || fail "the installed Vortak"
-    [ "$(system_path)" = "$path_before;C:\Program Files\Vortak" ] ||
-        fail "with /PATH, the PATH is $(system_path)"
-    said=$(wine cmd /c vortak-cli --version | tr -d '\r') || fail "vortak-cli is not on the PATH"
-    [ "$said" = "vortak-cli $version" ] || fail "vortak-cli on the PATH says \"$said\""
-    wine "$installer" /S || fail "the installer, run again, exited $?"
-    [ "$(system_path)" = "$path_before" ] || fail "without /PATH, the PATH is $(system_path)"
-    wine "$installed/Uninstall.exe" /S || fail "the uninstaller exited $?"
-    await test ! -e "$installed" || fail "the uninstaller left $(ls "$installed")"
-    await test ! -e "$menu" || fail "the uninstaller left the Start-menu entry"
-    ! wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vortak' \
-        >/dev/null 2>&1 || fail "the uninstaller left its entry among the installed programs"
-    [ "$(system_path)" = "$path_before" ] || fail "after uninstalling, the PATH is $(system_path)"
-    echo "the installer ($(du -k "$installer" | cut -f1) KiB): installs silently, with vortak-cli" \
-        "on the PATH when asked (/PATH), again over itself, and the uninstaller removes it all"
-}
-
 . tools/windows/lib/window.sh
 . tools/windows/lib/guarantees.sh
+. tools/windows/lib/installer.sh
 check_set
 check_ports
 check_windows_words
@@ -299,6 +269,8 @@ check_one_vortak_per_port
 drive_the_window "$deployed/vortak.exe" 20
 check_stalled_byte
 check_pauses
+check_running_vortak
+check_path_table
 check_installer
 [ -z "$(ls -A "$HOME/.local/share/applications" "$HOME/.config/menus" 2>/dev/null)" ] ||
     fail "Wine made desktop menu entries"
