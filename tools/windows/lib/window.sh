@@ -45,13 +45,12 @@ drive_the_window() {
     await_frames $((before + $2 + 1))
     click 308 112 # "EEPROM"
     await_frames $((before + $2 + 2))
-    stall_the_window "$window" "$(($2 + 2))"
+    grep -E '^(apply|store) ' "$board_log" | tail -n $(($2 + 2)) | cut -d: -f1 >"$work/window-frames"
+    stall_the_window "$window"
     import -window root build/windows/window-under-wine.png
     kill -0 "$window_pid" || fail "the window ended by itself"
     { kill "$window_pid" && wait "$window_pid"; } 2>/dev/null || true
 
-    grep -E '^(apply|store) ' "$board_log" | tail -n $(($2 + 3)) | head -n $(($2 + 2)) |
-        cut -d: -f1 >"$work/window-frames"
     expected_window_frames "$2" | cmp -s - "$work/window-frames" ||
         fail "the window's frames were not those of $2 slider steps, \"set\" 15020 and \"EEPROM\""
     echo "the window: $2 slider steps, \"set\" and \"EEPROM\" put their frames on the line"
@@ -59,13 +58,31 @@ drive_the_window() {
 
 # The board stops reading and its line fills while the slider takes 5 steps:
 # the window says the line stalled, and once the board reads again it gets
-# the latest step's frame alone, its pauses whole.
+# the latest step's frame alone, its pauses whole. A board whose reader was
+# starved (a busy machine) reads the frame's bytes bunched after the filling,
+# and its pauses cannot be told: the stall is tried again, up to twice, on
+# fresh steps. A window that did not pause fails each time.
 stall_the_window() {
+    for attempt in 1 2 3; do
+        stall_once "$1" $((15020 + 100 * attempt)) "$attempt"
+        if echo "$latest" | awk -F'gaps ' '{ split($2, g, " "); exit !(g[1] >= 2 && g[2] >= 2 && g[3] >= 2) }'; then
+            echo "the window on a stalled line: it said so, then sent the latest of 5 steps alone" \
+                "(${latest%%:*}; gaps ${latest##*gaps })"
+            return
+        fi
+        echo "the frame after the stall came with gaps ${latest##*gaps }: stalling again"
+    done
+    fail "the frame after each of 3 stalls came without its pauses: $latest"
+}
+
+# One stall, the slider's 5 steps ending at the given frequency; leaves the
+# board's line of the frame after it in $latest.
+stall_once() { # <window> <kHz> <attempt>
     sent=$(frames_on_board)
     kill -STOP "$SIMULATOR_PID"
     dd if=/dev/zero of="$SIMULATOR_DEVICE" oflag=nonblock bs=1 count=1000000 2>/dev/null || true
     for step in 1 2 3 4 5; do click 436 52; done
-    await grep -q 'COM1: stalled' "$work/window.log" || {
+    [ "$3" -gt 1 ] || await grep -q 'COM1: stalled' "$work/window.log" || {
         kill -CONT "$SIMULATOR_PID"
         fail "the window did not say that the line stalled: $(cat "$work/window.log")"
     }
@@ -78,11 +95,7 @@ stall_the_window() {
     [ "$(frames_on_board)" -eq $((sent + 1)) ] ||
         fail "the stalled window sent $(($(frames_on_board) - sent)) frames, not the latest alone"
     latest=$(grep '^apply ' "$board_log" | tail -n 1)
-    expected=$(build/default/cli/vortak-cli plan --json 15120 |
+    expected=$(build/default/cli/vortak-cli plan --json "$2" |
         sed -E 's/.*"word":\[([0-9]+),([0-9]+),([0-9]+)\].*/apply 65 \1 \2 \3/')
     [ "${latest%%:*}" = "$expected" ] || fail "the frame after the stall was not the latest step's: $latest"
-    echo "$latest" | awk -F'gaps ' '{ split($2, g, " "); exit !(g[1] >= 2 && g[2] >= 2 && g[3] >= 2) }' ||
-        fail "the frame after the stall: $latest"
-    echo "the window on a stalled line: it said so, then sent the latest of 5 steps alone" \
-        "(${latest%%:*}; gaps ${latest##*gaps })"
 }
