@@ -124,7 +124,11 @@ void readWhatHasArrived(int board, vortak::sim::FrameReader& reader, Tally& tall
 void readFrames(int board, int device, vortak::sim::FrameReader& reader, Tally& tally)
 {
     constexpr int lookForEndedHoldMs = 100;
-    std::uint8_t byte = 0;
+    // What has arrived is read at once, each byte timed as it is taken: a
+    // board catching up after a stall (a line full of filling) is back to
+    // reading bytes as they come within a millisecond or so, where a poll
+    // and a read for each byte took a tenth of a second.
+    std::uint8_t bytes[4096];
     while (!stopRequested) {
         pollfd watch{board, POLLIN, 0};
         const int ready = poll(&watch, 1, lookForEndedHoldMs);
@@ -134,13 +138,14 @@ void readFrames(int board, int device, vortak::sim::FrameReader& reader, Tally& 
         }
         if (ready < 0 && errno == EINTR)
             continue;
-        const ssize_t got = read(board, &byte, 1);
-        if (got != 1) {
+        const ssize_t got = read(board, bytes, sizeof bytes);
+        if (got <= 0) {
             if (got < 0 && errno == EINTR)
                 continue;
             return;
         }
-        take(byte, reader, tally);
+        for (ssize_t i = 0; i < got; ++i)
+            take(bytes[i], reader, tally);
     }
     readWhatHasArrived(board, reader, tally);
 }
