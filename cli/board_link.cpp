@@ -22,20 +22,6 @@ void printFrame(const char* name, int command, const ProgrammingWord& word,
               << (outcome.empty() ? "" : ": " + outcome) << std::endl;
 }
 
-const char* signalName(int signal)
-{
-    switch (signal) {
-    case 1:
-        return "SIGHUP";
-    case 2:
-        return "SIGINT";
-    case 15:
-        return "SIGTERM";
-    default:
-        return "a signal";
-    }
-}
-
 } // namespace
 
 BoardLink::BoardLink() : port(std::cerr, problemLine, "vortak-cli") {}
@@ -93,11 +79,10 @@ bool BoardLink::store(const ProgrammingWord& word, const std::string& frequencyT
 
 std::optional<int> BoardLink::stopped()
 {
-    const int signal = deferred.pending();
-    if (signal == 0)
+    if (deferred.pending() == 0)
         return std::nullopt;
     sayWhatIsOwed();
-    std::cerr << "vortak-cli: stopped by " << signalName(signal)
+    std::cerr << "vortak-cli: stopped by " << deferred.pendingName()
               << (port.frameDebt().owesBytes() ? "" : "; no frame was cut") << std::endl;
     return deferred.exitStatus();
 }

@@ -4,10 +4,11 @@
 #include <csignal>
 #endif
 
-// SIGINT, SIGTERM and SIGHUP while vortak-cli talks to the board: a signal
-// never cuts a frame. It is noted, the frame on the wire goes out whole, and
-// the command then ends with 128 + the signal's number, releasing the port
-// and its lock on the way out.
+// SIGINT, SIGTERM and SIGHUP while vortak-cli talks to the board (on
+// Windows: Ctrl+C, Ctrl+Break and the console closed): a signal never cuts
+// a frame. It is noted, the frame on the wire goes out whole, and the
+// command then ends with exitStatus(), releasing the port and its lock on
+// the way out.
 namespace vortak::cli {
 
 class DeferredSignals {
@@ -19,8 +20,11 @@ public:
 
     // The first signal noted, 0 when none came.
     int pending() const;
-    // 129, 130 or 143 for the signal noted.
-    int exitStatus() const { return 128 + pending(); }
+    // It, as the user knows it: "SIGINT", or on Windows "Ctrl+C".
+    const char* pendingName() const;
+    // 128 + the signal's number: 129, 130 or 143; on Windows 130 for Ctrl+C
+    // and Ctrl+Break, 129 for the console closed.
+    int exitStatus() const;
     // Waits up to the time given, returning early when a signal comes.
     void sleepFor(int milliseconds) const;
 };

@@ -52,6 +52,22 @@ DeferredSignals::~DeferredSignals() { handleWith(SIG_DFL); }
 
 int DeferredSignals::pending() const { return noted; }
 
+const char* DeferredSignals::pendingName() const
+{
+    switch (noted) {
+    case SIGHUP:
+        return "SIGHUP";
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    default:
+        return "a signal";
+    }
+}
+
+int DeferredSignals::exitStatus() const { return 128 + noted; }
+
 // The signals stay held back except inside pselect, which lets them in and
 // waits in one step: one that comes just before the wait still ends it.
 void DeferredSignals::sleepFor(int milliseconds) const

@@ -25,7 +25,8 @@ inline constexpr const char* cliAccessOption =
     "                 raises DTR, which resets some boards\n";
 // Follows "2 bad usage or a value that cannot be used;" in the exit status.
 inline constexpr const char* cliSignalStatus =
-    "\n130 after Ctrl+C, which waits until the frame on the wire is whole.\n";
+    "\n130 after Ctrl+C or Ctrl+Break, 129 when the console closes, each waiting\n"
+    "until the frame on the wire is whole.\n";
 #else
 inline constexpr const char* comxTooltip =
     "A port number (10 is COM10), a device such as ttyUSB0, or a full path";
