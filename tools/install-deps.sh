@@ -24,7 +24,7 @@ headless="xvfb xauth xdotool imagemagick dbus-daemon at-spi2-core python3-pyatsp
 test="$run $headless libgtest-dev libgmock-dev libbenchmark-dev qt6-qpa-plugins python3
   xclip clang-14 libclang-rt-14-dev g++-mingw-w64-x86-64-posix
   desktop-file-utils appstream lintian dpkg-dev file man-db x11-utils
-  hyperfine jq pkg-config locales libxcb1-dev nsis wine wine64 git
+  hyperfine jq pkg-config locales libxcb1-dev nsis osslsigncode openssl wine wine64 git
   python3-pyvisa python3-pyvisa-py python3-pymeasure orca espeak-ng gnome-menus lxmenu-data
   libgarcon-common adwaita-qt6 pulseaudio"
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the Windows Qt that tools/windows/build.sh needs, from source, when
 # no prebuilt one is at hand: Qt 6.4.2's qtbase (Core, Gui, Widgets and the
-# windows platform and style plugins) and qtserialport, cross-built with
+# Network (plain TCP, no TLS), the windows platform and style plugins) and qtserialport, cross-built with
 # Debian's MinGW-w64 into build/windows/qt6-win64-source. Some 4 minutes on 15
 # cores, 20 on 2.
 #   tools/windows/build-qt.sh [qtserialport 6.4.2 source: a .tar.xz or a folder]
@@ -33,7 +33,7 @@ cd qtbase-build
 "../$qtbase/configure" -prefix "$prefix" -xplatform win32-g++ -qt-host-path /usr -release \
     -shared -nomake tests -nomake examples -no-opengl -qt-zlib -qt-pcre -qt-harfbuzz \
     -qt-freetype -qt-libpng -qt-libjpeg -qt-doubleconversion -no-dbus -no-icu -no-glib \
-    -no-zstd -no-pkg-config -no-feature-sql -no-feature-network -no-feature-tabletevent \
+    -no-zstd -no-pkg-config -no-feature-sql -no-feature-ssl -no-feature-tabletevent \
     -no-feature-vulkan -no-feature-concurrent -no-feature-printsupport -no-feature-xml \
     -no-feature-testlib -no-feature-androiddeployqt -- -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \

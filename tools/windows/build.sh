@@ -9,7 +9,10 @@
 #   - the one tools/windows/build-qt.sh built from source;
 #   - else it stops and says how to build it so.
 # Leaves the build in build/windows/build and the folder the installer
-# installs, which runs as it stands, in build/windows/Vortak.
+# installs, which runs as it stands, in build/windows/Vortak. With
+# VORTAK_SIGN_CERT and VORTAK_SIGN_KEY naming a code-signing certificate and
+# its key, the programs, the uninstaller and the installer are signed
+# (tools/windows/sign.sh); the last line says whether they were.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -62,4 +65,12 @@ mkdir -p dist
 (cd $work/build && cpack -B "$root/$work/cpack" >/dev/null)
 mv $work/cpack/vortak-*-win64.exe dist/
 rm -rf $work/cpack
-ls dist/vortak-*-win64.exe
+installer=$(ls dist/vortak-*-win64.exe)
+if [ -n "${VORTAK_SIGN_CERT:-}" ]; then
+    signer=$(openssl x509 -in "$VORTAK_SIGN_CERT" -noout -subject 2>/dev/null ||
+        openssl x509 -inform DER -in "$VORTAK_SIGN_CERT" -noout -subject)
+    echo "$installer: signed, with its programs and uninstaller, by ${signer#subject=}"
+else
+    echo "$installer: UNSIGNED (name a certificate and its key in VORTAK_SIGN_CERT and" \
+        "VORTAK_SIGN_KEY to sign it; see tools/windows/sign.sh)"
+fi

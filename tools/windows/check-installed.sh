@@ -27,7 +27,7 @@ echo ./Uninstall.exe | sort -m - "$WINEPREFIX/files-built" |
     cmp -s - "$WINEPREFIX/files-installed" ||
     fail "the installed files differ from the built folder's: $(echo ./Uninstall.exe |
         sort -m - "$WINEPREFIX/files-built" | diff - "$WINEPREFIX/files-installed" | grep '^[<>]')"
-for licence in README LGPL-3.0 GPL-3.0 Qt-Base Qt-SerialPort GCC-runtime MinGW-w64; do
+for licence in README Qt-build LGPL-3.0 GPL-3.0 Qt-Base Qt-SerialPort GCC-runtime MinGW-w64; do
     [ -s "$installed/licenses/$licence.txt" ] || fail "no licenses\\$licence.txt"
 done
 grep -q 'GCC RUNTIME LIBRARY EXCEPTION' "$installed/licenses/GCC-runtime.txt" ||
@@ -36,6 +36,17 @@ grep -q 'GNU LESSER GENERAL PUBLIC LICENSE' "$installed/licenses/LGPL-3.0.txt" |
     fail "LGPL-3.0.txt is not the LGPL"
 grep -q 'qt6-base, version 6.4.2+dfsg-10' "$installed/licenses/README.txt" ||
     fail "README.txt does not say where Qt's source is"
+grep -q -e '-no-feature-ssl' "$installed/licenses/Qt-build.txt" &&
+    grep -q 'Written offer' "$installed/licenses/Qt-build.txt" ||
+    fail "Qt-build.txt lacks Qt's configure line or the written offer of its source"
+# The texts point to no Linux path for a licence, and each licence text
+# they cite is there.
+! grep -n -e '/usr/share/' -e 'On Debian' "$installed"/licenses/*.txt ||
+    fail "the licence texts point to Linux paths"
+for cited in $(cat "$installed"/licenses/*.txt |
+    grep -o -E '(L?GPL|GFDL|Apache|Artistic)[A-Za-z0-9.+-]*\.txt' | sort -u); do
+    [ -s "$installed/licenses/$cited" ] || fail "the licence texts cite $cited, which is not there"
+done
 for runtime in libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll; do
     ! x86_64-w64-mingw32-objdump -h "$installed/$runtime" | grep -q -F .debug_ ||
         fail "$runtime keeps its debugging sections"
@@ -86,6 +97,7 @@ for program in vortak.exe vortak-cli.exe; do
     done
 done
 echo "the installed Vortak: $(wc -l <"$WINEPREFIX/files-installed") files, the licences of Qt," \
-    "GCC and MinGW-w64 among them; its entry with InstallLocation, EstimatedSize $estimated KiB," \
+    "GCC and MinGW-w64 among them ($(ls "$installed/licenses" | wc -l) texts, no Linux path," \
+    "Qt's configure line and the offer of its source); its entry with InstallLocation, EstimatedSize $estimated KiB," \
     "HelpLink and DWORD NoModify and NoRepair; versions $version on both programs, the installer" \
     "and the uninstaller"

@@ -22,3 +22,8 @@ file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE CPACK_VORTAK_COPYRIGHT REGEX "^Copyri
 # The helper the installer and the uninstaller run for what NSIS cannot do
 # safely (tools/windows/setup): carried inside both, never installed.
 set(CPACK_VORTAK_SETUP_HELPER ${PROJECT_BINARY_DIR}/tools/windows/setup/vortak-setup-helper.exe)
+# makensis signs the helper's copy it carries, the uninstaller and the
+# installer with it, when a certificate is named (see the script).
+set(CPACK_VORTAK_SIGN ${PROJECT_SOURCE_DIR}/tools/windows/sign.sh)
+set(CPACK_VORTAK_SIGNED_HELPER_DIR ${PROJECT_BINARY_DIR}/tools/windows/setup/signed)
+set(CPACK_VORTAK_SIGNED_HELPER ${CPACK_VORTAK_SIGNED_HELPER_DIR}/vortak-setup-helper.exe)

@@ -15,6 +15,7 @@
 #   - a sweep killed mid-frame leaves its record in %ProgramData%\Vortak,
 #     and the next set finishes the frame first (COM2, a plain firmware);
 #   - a second program on a port held by a sweep is refused;
+#   - Ctrl+C stops a sweep once its frame is whole, saying so;
 #   - the installer installs silently, with vortak-cli on the PATH when
 #     asked, its files, registry values and version resources are as
 #     Windows should show them (tools/windows/check-installed.sh), and its
@@ -23,6 +24,8 @@
 #     were, byte for byte, and /PATH adds one entry (tools/windows/lib/installer.sh);
 #   - with vortak.exe running, neither the uninstaller nor the installer
 #     changes anything, and they say why;
+#   - the programs, the uninstaller, the setup helper and the installer are
+#     signed, with a certificate made for the run, and verify against it;
 #   - Wine keeps to a home and prefix of its own, and makes no menu entries.
 # Needs the Linux build in build/default (the simulator and vortak-cli).
 # Skips when there is no Qt for Windows (see tools/windows/build.sh).
@@ -41,7 +44,12 @@ fi
 # them, so that no test reaches the machine's real ports.
 if [ -z "${VORTAK_PORTS_HIDDEN:-}" ]; then
     started=$(date +%s)
-    tools/windows/build.sh >/dev/null
+    # The build signs with a certificate made for this run alone, by a
+    # certificate authority of its own, which the stage checks against.
+    signing=$(mktemp -d)
+    tools/windows/lib/test-certificate.sh "$signing"
+    VORTAK_SIGN_CERT=$signing/signer.pem VORTAK_SIGN_KEY=$signing/signer.key \
+        tools/windows/build.sh >/dev/null || { rm -rf "$signing"; exit 1; }
     [ -x build/default/tools/simulator/vortak-sim ] ||
         { cmake --preset default && cmake --build --preset default; } >/dev/null
     # Without the rights to make one (an unprivileged container, a chroot),
@@ -54,11 +62,12 @@ if [ -z "${VORTAK_PORTS_HIDDEN:-}" ]; then
         else
             why="the system refused it, as in an unprivileged container: ${refused#unshare: }"
         fi
+        rm -rf "$signing"
         echo "windows/test-wine.sh: built; the Wine run SKIPPED: no mount namespace can be" \
             "made here to keep Wine off the machine's serial ports ($why)"
         exit 0
     fi
-    VORTAK_PORTS_HIDDEN=1 VORTAK_WINE_STARTED=$started exec unshare --mount sh -c '
+    VORTAK_PORTS_HIDDEN=1 VORTAK_WINE_STARTED=$started VORTAK_WINE_SIGNING=$signing exec unshare --mount sh -c '
         for device in /dev/ttyS* /dev/ttyUSB* /dev/ttyACM*; do
             [ -e "$device" ] && mount --bind /dev/null "$device"
         done
@@ -78,7 +87,7 @@ finish() {
     stop_wine
     [ -z "${strict_board:-}" ] || kill "$strict_board" 2>/dev/null || true
     stop_simulator
-    rm -rf "$work"
+    rm -rf "$work" "$VORTAK_WINE_SIGNING"
 }
 trap finish EXIT
 fail() {
@@ -266,6 +275,7 @@ check_windows_words
 check_cut_frames "$strict_log"
 check_write_in_flight
 check_one_vortak_per_port
+check_ctrl_c
 drive_the_window "$deployed/vortak.exe" 20
 check_stalled_byte
 check_pauses

@@ -8,6 +8,7 @@
 #     shows ended, as a program ended inside the record's update leaves it.
 #   check_one_vortak_per_port: a second program on COM1 while a sweep holds
 #     it is refused, naming the holder, and the board sees the sweep alone.
+#   check_ctrl_c: Ctrl+C during a sweep waits for the frame on the wire.
 
 # The words a sweep from 10000 to 12000 kHz and a set of 15020 kHz send.
 words_sent() {
@@ -133,4 +134,26 @@ check_one_vortak_per_port() {
     echo "two programs on COM1: the second refused under every spelling of COM1 (1, COM1," \
         "com1, COM1: and its device path), naming the sweep that holds it; the board got the sweep's" \
         "151 frames, 0 interleaved, 0 stray bytes"
+}
+
+# Ctrl+C during a sweep (Wine turns SIGINT into the console's Ctrl+C): the
+# frame on the wire goes out whole, and the sweep says so in Windows' words
+# and exits 130.
+check_ctrl_c() {
+    strays_before=$(grep -c '^stray' "$board_log" || true)
+    first=$(($(frames_on_board) + 1))
+    wine "$deployed/vortak-cli.exe" sweep 10000 12000 20 --port 1 --dwell 0 \
+        >/dev/null 2>"$work/stopped" &
+    sweep=$!
+    await_frames $((first + 2))
+    kill -INT "$sweep"
+    stopped=0
+    wait "$sweep" || stopped=$?
+    [ "$stopped" -eq 130 ] || fail "a sweep stopped by Ctrl+C exited $stopped: $(cat "$work/stopped")"
+    [ "$(tr -d '\r' <"$work/stopped")" = "vortak-cli: stopped by Ctrl+C; no frame was cut" ] ||
+        fail "a sweep stopped by Ctrl+C said: $(cat "$work/stopped")"
+    [ "$(grep -c '^stray' "$board_log" || true)" -eq "$strays_before" ] ||
+        fail "Ctrl+C cut a frame: stray bytes reached the board"
+    echo "Ctrl+C during a sweep: $(($(frames_on_board) - first + 1)) frames whole, then" \
+        "\"stopped by Ctrl+C; no frame was cut\" and exit 130"
 }

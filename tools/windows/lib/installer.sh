@@ -179,6 +179,23 @@ check_running_vortak() {
         "the files of the board that program holds open"
 }
 
+# Every program installed, the uninstaller, the setup helper the installer
+# carries and the installer verify against the stage's own certificate
+# authority; a copy with one byte changed does not.
+check_signatures() {
+    for file in "$installer" "$installed"/*.exe \
+        build/windows/build/tools/windows/setup/signed/vortak-setup-helper.exe; do
+        osslsigncode verify -CAfile "$VORTAK_WINE_SIGNING/ca.pem" -in "$file" >"$work/verified" 2>&1 ||
+            fail "$file does not verify: $(tail -n 3 "$work/verified")"
+    done
+    cp "$installer" "$work/changed.exe"
+    printf 'x' | dd of="$work/changed.exe" bs=1 seek=70000 conv=notrunc 2>/dev/null
+    ! osslsigncode verify -CAfile "$VORTAK_WINE_SIGNING/ca.pem" -in "$work/changed.exe" \
+        >/dev/null 2>&1 || fail "an installer with a byte changed verifies"
+    echo "signatures: the installer, $(ls "$installed"/*.exe | wc -l) programs installed (the" \
+        "uninstaller among them) and the setup helper verify; a byte changed fails"
+}
+
 check_installer() {
     installer=$(ls dist/vortak-*-win64.exe)
     version=$(sed -n 's/^project(Vortak VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -191,6 +208,7 @@ check_installer() {
     [ "$said" = "vortak-cli $version" ] || fail "the installed vortak-cli says \"$said\""
     [ -f "$menu/Vortak.lnk" ] || fail "no Start-menu entry"
     tools/windows/check-installed.sh "$installer" "$version" || fail "the installed Vortak"
+    check_signatures
     [ "$(system_path)" = "$path_before;$installed_folder" ] ||
         fail "with /PATH, the PATH is $(system_path)"
     said=$(wine cmd /c vortak-cli --version | tr -d '\r') || fail "vortak-cli is not on the PATH"
