@@ -31,6 +31,8 @@ TEST(PathEntriesTest, AddingThenTakingOutGivesBackTheSameText)
          L"C:\\Program Files\\Vortak\\bin;" + folder},
         {"a longer name is another entry", L"C:\\Program Files\\Vortak2",
          L"C:\\Program Files\\Vortak2;" + folder},
+        {"the same folder on another drive is another entry", L"D:\\Program Files\\Vortak",
+         L"D:\\Program Files\\Vortak;" + folder},
         {"no length limit", longPath, longPath + L";" + folder},
     };
     for (const RoundTrip& row : rows) {
@@ -65,6 +67,7 @@ TEST(PathEntriesTest, TakingOutRemovesThatEntryAndItsSeparatorOnly)
     const Removal rows[] = {
         {"first of several", folder + L";C:\\A;C:\\B", L"C:\\A;C:\\B"},
         {"in the middle", L"C:\\A;" + folder + L";C:\\B", L"C:\\A;C:\\B"},
+        {"after an empty first entry", L";" + folder + L";C:\\A", L";C:\\A"},
         {"entries the user added after it stay", L"C:\\A;" + folder + L";C:\\New",
          L"C:\\A;C:\\New"},
         {"of two copies, the last one written as added", folder + L";C:\\A;" + folder,
