@@ -44,41 +44,59 @@ std::optional<long long> readReferenceKHz(const QString& text)
     return value.value;
 }
 
+constexpr const char* usage =
+    "usage: vortak-scpi --port DEVICE [--listen ADDRESS:PORT [--allow NETWORKS]] [--ref KHZ] "
+    "[--idle-timeout SECONDS] [--peer-connections COUNT]\n"
+    "       vortak-scpi --help | --version\n";
+
+constexpr const char* helpText =
+    "\n"
+    "The board as a SCPI instrument on a TCP socket (PyVISA: TCPIP::127.0.0.1::5025::SOCKET,\n"
+    "\"\\n\" as the read and write termination).\n"
+    "\n"
+    "A connection from this machine is served when its user may write the board's device;\n"
+    "others get one refusal line and are closed. A line that is an HTTP request (a web\n"
+    "page's) closes the connection with nothing run.\n"
+    "\n"
+    "Options:\n"
+    "  --port DEVICE            the board's serial port, e.g. /dev/ttyUSB0\n"
+    "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:5025); an address\n"
+    "                           beyond the loopback one needs --allow\n"
+    "  --allow NETWORKS         the networks beyond this machine that may connect, e.g.\n"
+    "                           192.168.1.0/24,10.0.0.7: anyone there may set and store\n"
+    "                           the board's frequency (no password, no encryption)\n"
+    "  --ref KHZ                the board's reference crystal in kHz (default 20000)\n"
+    "  --idle-timeout SECONDS   closes a connection that has sent nothing and been\n"
+    "                           answered everything for this long (default 3600; 0: never)\n"
+    "  --peer-connections COUNT the connections one user (or one address from elsewhere)\n"
+    "                           may hold at once (default 256); a newcomer beyond them\n"
+    "                           closes that peer's longest idle one\n"
+    "  --help, --version        this text, or the version\n"
+    "\n"
+    "More in vortak-scpi(1).\n";
+
 EndNow refuse(const std::string& why)
 {
-    std::cerr << "vortak-scpi: " << why << "\nusage: vortak-scpi --port DEVICE "
-              << "[--listen ADDRESS:PORT --allow NETWORKS] [--ref KHZ]" << std::endl;
+    std::cerr << "vortak-scpi: " << why << "\n" << usage << std::flush;
     return {badUsage};
+}
+
+EndNow showHelp()
+{
+    std::cout << usage << helpText << std::flush;
+    return {0};
 }
 
 void describe(QCommandLineParser& options)
 {
-    options.setApplicationDescription(
-        "The board as a SCPI instrument on a TCP socket.\n\n"
-        "A connection from this machine is served when its user may write the board's device;\n"
-        "others get one refusal line and are closed. A line that is an HTTP request\n"
-        "(a web page's) closes the connection with nothing run.");
-    options.addHelpOption();
-    options.addVersionOption();
-    options.addOptions(
-        {{"port", "The board's serial port, e.g. /dev/ttyUSB0.", "device"},
-         {"listen",
-          "Where to listen (default 127.0.0.1:5025). An address beyond the loopback one needs "
-          "--allow.",
-          "address:port", "127.0.0.1:5025"},
-         {"allow",
-          "The networks beyond this machine that may connect, e.g. 192.168.1.0/24,10.0.0.7: "
-          "anyone there may set and store the board's frequency (no password, no encryption).",
-          "networks"},
-         {"ref", "The reference crystal in kHz (default 20000).", "kHz", "20000"},
-         {"idle-timeout",
-          "Closes a connection that has sent nothing and been answered everything for this long "
-          "(default 3600; 0: never).",
-          "seconds", "3600"},
-         {"peer-connections",
-          "The connections one user (or one address from elsewhere) may hold at once (default "
-          "256); a newcomer beyond them closes that peer's longest idle one.",
-          "count", "256"}});
+    options.addOptions({{{"h", "help"}, "this text"},
+                        {{"v", "version"}, "the version"},
+                        {"port", "", "device"},
+                        {"listen", "", "address:port", "127.0.0.1:5025"},
+                        {"allow", "", "networks"},
+                        {"ref", "", "kHz", "20000"},
+                        {"idle-timeout", "", "seconds", "3600"},
+                        {"peer-connections", "", "count", "256"}});
 }
 
 } // namespace
@@ -90,7 +108,7 @@ std::variant<ServerOptions, EndNow> readOptions(const QStringList& arguments)
     if (!options.parse(arguments))
         return refuse(options.errorText().toStdString());
     if (options.isSet("help"))
-        options.showHelp(0);
+        return showHelp();
     if (options.isSet("version"))
         options.showVersion();
     if (!options.isSet("port") || !options.positionalArguments().isEmpty())
