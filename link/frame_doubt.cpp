@@ -79,8 +79,8 @@ Cost costOf(const FrameDebt& debt, const Bytes& bytes)
 DoubtPayment doubtPayment(const FrameDebt& debt)
 {
     DoubtPayment best;
-    if (!debt.handing || debt.sent < 0 || debt.sent > 3)
-        return best; // no doubt
+    if (!debt.handing || debt.whole || debt.sent < 0 || debt.sent > 3)
+        return best; // no doubt, or the board has all of the frame or none: between frames
     Cost bestCost{9, 9, 99, 99, 99};
     for (const bool taken : {true, false}) {
         Bytes bytes(debt.frame.begin() + debt.sent + (taken ? 1 : 0), debt.frame.end());

@@ -29,7 +29,8 @@ struct DoubtPayment {
 // weigh most. A board that drops an unfinished frame may have dropped the
 // frame's beginning already (the next program came later than its
 // time-out) or not.
-// Nothing for a frame not in doubt.
+// Nothing for a frame not in doubt, nor for one handed over whole in one
+// write: the board has all of it or none, and is between frames either way.
 DoubtPayment doubtPayment(const FrameDebt& debt);
 
 } // namespace vortak

@@ -24,6 +24,11 @@ FrameDebt afterHandOff(const FrameDebt& before, std::uint8_t byte)
 
 FrameDebt aboutToHand(const FrameDebt& before) { return {before.frame, before.sent, false, true}; }
 
+FrameDebt aboutToHandWhole(const std::array<std::uint8_t, 4>& frame)
+{
+    return {frame, 0, false, true, true};
+}
+
 FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight,
                             bool writeCompleted)
 {
@@ -51,7 +56,8 @@ bool FrameLedger::send(const Frame& frame)
     }
     const FrameDebt intent{frame, 0, false};
     port.recordFrame(intent);
-    if (!sendRest(intent))
+    const bool whole = pauseAfterEachByteOf(frame) > 0 ? sendRest(intent) : sendWhole(intent);
+    if (!whole)
         return false;
     port.recordFrame({frame, 4, true});
     return true;
@@ -104,6 +110,18 @@ void FrameLedger::silenceKept()
         return;
     debt.settled = true;
     port.recordFrame(debt);
+}
+
+// A frame without pauses goes to the driver in one write where the port can
+// record it (the record then says what the driver took); else byte by byte.
+// The driver sends what it took back to back, so no pause of the program's
+// can make the frame late.
+bool FrameLedger::sendWhole(const FrameDebt& intent)
+{
+    const std::optional<ByteOutcome> outcome = port.SENDFRAME(intent.frame);
+    if (!outcome)
+        return sendRest(intent);
+    return *outcome == ByteOutcome::Sent || *outcome == ByteOutcome::NoPort;
 }
 
 // Sends the frame's bytes from debt.sent on, recording the progress after

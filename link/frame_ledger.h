@@ -67,6 +67,10 @@ FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight
 // board may have that byte or not until the record says it went.
 FrameDebt aboutToHand(const FrameDebt& before);
 
+// The record written before a whole frame goes to the driver in one write:
+// the board may have all of it or none until the record says it went.
+FrameDebt aboutToHandWhole(const std::array<std::uint8_t, 4>& frame);
+
 class FrameLedger {
 public:
     using Clock = std::chrono::steady_clock;
@@ -76,7 +80,8 @@ public:
 
     // Pays what is owed, keeps the silence (DELAY, holding the caller), then
     // sends the frame: an apply frame ("A") with a 2 ms pause after each
-    // byte, a store frame back to back. True when the frame
+    // byte, a store frame back to back, in one hand-off where the port can
+    // record one (SENDFRAME). True when the frame
     // went out whole; false when the debt could not be paid (one attempt: the
     // first owed byte the line does not take ends it) or the frame was cut,
     // its debt recorded. With no port open the bytes go nowhere and the frame
@@ -99,6 +104,7 @@ public:
 
 private:
     bool sendRest(FrameDebt debt);
+    bool sendWhole(const FrameDebt& intent);
     bool payDoubt(const FrameDebt& debt);
 
     SerialLibrary& port;

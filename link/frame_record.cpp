@@ -27,11 +27,14 @@ std::string recordText(std::string_view board, const FrameDebt& debt)
     const auto& f = debt.frame;
     char text[400];
     // A byte being handed over takes the place of the silence's line, at
-    // the same length: a frame in doubt owes its silence too.
+    // the same length: a frame in doubt owes its silence too. "handing 4":
+    // the whole frame, in one write.
     std::snprintf(text, sizeof text, "%sdevice %.*s\nframe %03d %03d %03d %03d\nsent %d\n%s %d\n",
                   heading.data(), static_cast<int>(board.size()), board.data(), f[0], f[1], f[2],
                   f[3], debt.sent, debt.handing ? "handing" : "settled",
-                  debt.handing || debt.settled ? 1 : 0);
+                  debt.handing && debt.whole     ? 4
+                  : debt.handing || debt.settled ? 1
+                                                 : 0);
     return text;
 }
 
@@ -58,8 +61,9 @@ ReadRecord readRecordText(std::string_view text, std::string_view board)
         return {{},
                 "it belongs to board " + std::string(named) + ", not to this one",
                 RecordVerdict::OtherBoard};
-    const bool handing = std::string_view(last) == "handing" && settled == 1;
-    FrameDebt debt{{}, sent, false, handing};
+    const bool inOneWrite = std::string_view(last) == "handing" && settled == 4 && sent == 0;
+    const bool handing = std::string_view(last) == "handing" && (settled == 1 || inOneWrite);
+    FrameDebt debt{{}, sent, false, handing, inOneWrite};
     for (int i = 0; i < 4; ++i) {
         if (bytes[i] < 0 || bytes[i] > 255)
             return untrusted("it holds a byte outside 0 to 255");

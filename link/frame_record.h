@@ -11,7 +11,8 @@
 namespace vortak {
 
 // "vortak frame record\ndevice 136:3\nframe 065 056 006 003\nsent 2\nsettled 0\n";
-// the last line is "handing 1" while byte `sent` is being handed over.
+// the last line is "handing 1" while byte `sent` is being handed over,
+// "handing 4" while the whole frame is, in one write.
 std::string recordText(std::string_view board, const FrameDebt& debt);
 
 // What a record found is worth to the board it is read for.

@@ -60,6 +60,12 @@ int LineCalls::write(int fd, std::uint8_t byte)
     return writeOutcome(written, errno);
 }
 
+int LineCalls::writeSome(int fd, const std::uint8_t* bytes, int count)
+{
+    const ssize_t written = ::write(fd, bytes, static_cast<std::size_t>(count));
+    return written > 0 ? static_cast<int>(written) : writeOutcome(written, errno);
+}
+
 bool LineCalls::waitWritable(int fd, std::chrono::milliseconds timeout)
 {
     const auto deadline = Clock::now() + timeout;
@@ -113,6 +119,35 @@ SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeo
         if (Clock::now() >= deadline || !calls.waitWritable(fd, timeUntil(deadline)))
             return {SendResult::GivenUp, {}};
     }
+}
+
+SendResult sendFrameOn(int fd, const std::array<std::uint8_t, 4>& frame,
+                       std::chrono::milliseconds timeout, LineCalls& calls,
+                       const std::function<void(int)>& taken)
+{
+    const auto deadline = Clock::now() + timeout;
+    const int count = static_cast<int>(frame.size());
+    for (int done = 0;;) {
+        const int written = calls.writeSome(fd, frame.data() + done, count - done);
+        if (written > 0) {
+            done += written;
+            if (taken)
+                taken(done);
+            if (done == count)
+                return waitUntilTransmitted(fd, deadline, calls);
+            continue;
+        }
+        if (written < 0)
+            return {SendResult::PortLost, std::strerror(-written)};
+        if (Clock::now() >= deadline || !calls.waitWritable(fd, timeUntil(deadline)))
+            return {SendResult::GivenUp, {}};
+    }
+}
+
+SendResult sendFrame(QSerialPort& port, const std::array<std::uint8_t, 4>& frame,
+                     std::chrono::milliseconds timeout, const std::function<void(int)>& taken)
+{
+    return sendFrameOn(fileDescriptorOf(port), frame, timeout, lineCalls(), taken);
 }
 
 bool open(QSerialPort& port) { return port.open(QIODevice::WriteOnly); }

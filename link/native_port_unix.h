@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <sys/types.h>
@@ -17,6 +18,9 @@ public:
     virtual ~LineCalls() = default;
     // 1 when the byte was taken, 0 when the line takes nothing now, else -errno.
     virtual int write(int fd, std::uint8_t byte);
+    // Of the bytes, how many the line took in one write: 0 when it takes
+    // nothing now, else -errno.
+    virtual int writeSome(int fd, const std::uint8_t* bytes, int count);
     // True once the line can take a byte (or has an error write will report).
     virtual bool waitWritable(int fd, std::chrono::milliseconds timeout);
     // Bytes in the driver's output queue (TIOCOUTQ), 0 when it cannot say.
@@ -38,6 +42,16 @@ int writeOutcome(ssize_t written, int error);
 // test has put stand-ins in their place (nullptr puts the system's back).
 LineCalls& lineCalls();
 void replaceLineCalls(LineCalls* standIns);
+
+// Hands the frame's bytes to the driver in one write, as sendByte hands one
+// byte: `taken` gets how many of them the driver has, each time it takes
+// more. A driver with room for them (its queue is empty after every byte
+// sent) takes them all at once, so a kill leaves it all of them or none.
+SendResult sendFrame(QSerialPort& port, const std::array<std::uint8_t, 4>& frame,
+                     std::chrono::milliseconds timeout, const std::function<void(int)>& taken);
+SendResult sendFrameOn(int fd, const std::array<std::uint8_t, 4>& frame,
+                       std::chrono::milliseconds timeout, LineCalls& calls,
+                       const std::function<void(int)>& taken);
 
 // sendByte on a file descriptor, through the given calls.
 SendResult sendByteOn(int fd, std::uint8_t byte, std::chrono::milliseconds timeout,

@@ -9,6 +9,9 @@
 #include "link/device_claim.h"
 #include "link/frame_ledger.h"
 #include "link/native_port.h"
+#ifndef _WIN32
+#include "link/native_port_unix.h"
+#endif
 #include "link/port_description.h"
 #include "link/port_device.h"
 
@@ -200,6 +203,34 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
         end);
     if (taken != before && (!handedOver || sent.outcome == native::SendResult::GivenUp))
         recordFrame(before); // never taken, or purged from the driver's queue: it never goes out
+    return outcomeOf(sent);
+}
+
+std::optional<ByteOutcome> QtSerialLibrary::SENDFRAME(const std::array<std::uint8_t, 4>& frame)
+{
+#ifdef _WIN32
+    (void)frame;
+    return std::nullopt;
+#else
+    if (!port)
+        return ByteOutcome::NoPort;
+    const FrameDebt before = frameDebt();
+    if (before != FrameDebt{frame, 0, false})
+        return std::nullopt; // the frame's intent is not what the record says: byte by byte
+    recordFrame(aboutToHandWhole(frame));
+    int taken = 0;
+    const auto sent = native::sendFrame(*port, frame, writeTimeout, [&](int count) {
+        taken = count;
+        recordFrame({frame, count, false});
+    });
+    if (taken == 0)
+        recordFrame(before); // the driver took none of it: none of it goes out
+    return outcomeOf(sent);
+#endif
+}
+
+ByteOutcome QtSerialLibrary::outcomeOf(const native::SendResult& sent)
+{
     switch (sent.outcome) {
     case native::SendResult::Sent:
         status.state = PortStatus::State::Open;

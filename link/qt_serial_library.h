@@ -10,6 +10,10 @@
 
 class QSerialPort;
 
+namespace vortak::native {
+struct SendResult;
+}
+
 namespace vortak {
 
 class DeviceClaim;
@@ -54,6 +58,9 @@ public:
     // byte goes out again. When the port has gone (the board unplugged), the
     // port is closed and that is said once; later bytes go nowhere, silently.
     ByteOutcome SENDBYTE(std::int16_t byte) override;
+    // On Linux the frame goes to the driver in one write; on Windows, whose
+    // hand-off file keeps the end of one byte's write only, byte by byte.
+    std::optional<ByteOutcome> SENDFRAME(const std::array<std::uint8_t, 4>& frame) override;
     // Returns no sooner than the time given, on every platform; after
     // TIMEINIT, on an idle Linux machine, some 0.05 ms after it, on Windows
     // within about a millisecond after it.
@@ -70,6 +77,7 @@ public:
 
 private:
     int claimedDebtBytes() const;
+    ByteOutcome outcomeOf(const native::SendResult& sent);
     void say(const std::string& note);
     void fail(PortStatus::State state, PortProblem problem);
     void loseThePort(std::string reason);

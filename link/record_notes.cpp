@@ -21,6 +21,11 @@ std::string frameText(const FrameDebt& debt)
 // done that nobody asked for.
 std::string doubtNote(const FrameDebt& found)
 {
+    if (found.whole)
+        return "in doubt: an earlier run was ended while handing the " + frameText(found) +
+               " to the driver in one write, so the board has all of it or none (it " +
+               (found.frame[0] == 'B' ? "stored" : "applied") +
+               " that word or not); nothing more of it goes out, then " + silenceMs();
     const DoubtPayment payment = doubtPayment(found);
     std::string bytes;
     for (const std::uint8_t byte : payment.bytes)

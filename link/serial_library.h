@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,9 @@ struct FrameDebt {
     // written: the board may have it or not (a program killed between the
     // driver's taking it and the record's saying so).
     bool handing = false;
+    // With handing: the whole frame was being handed over in one write, so
+    // the board has all of it or none.
+    bool whole = false;
 
     // The frame went out in part, or may have: the board waits for the rest.
     bool owesBytes() const { return handing || (sent > 0 && sent < 4); }
@@ -132,6 +136,15 @@ public:
     // Replaces that record: the frame's intent before its first byte, its
     // progress after each byte, a clear record once it is whole.
     virtual void recordFrame(const FrameDebt&) {}
+    // Hands a whole frame to the driver in one write, the record saying so
+    // before it and what the driver took once it has it, so that no kill
+    // splits the frame; what became of it as SENDBYTE tells it of a byte.
+    // Nothing where the port cannot keep that record (the frame then goes
+    // byte by byte).
+    virtual std::optional<ByteOutcome> SENDFRAME(const std::array<std::uint8_t, 4>& /*frame*/)
+    {
+        return std::nullopt;
+    }
     // True when a byte handed to SENDBYTE now would go out without waiting.
     virtual bool takesBytesNow() { return true; }
 };

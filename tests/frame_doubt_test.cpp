@@ -6,6 +6,8 @@
 // a model of each firmware, the clock virtual.
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "link/frame_doubt.h"
@@ -48,11 +50,15 @@ struct Killed : std::runtime_error {
 
 // The serial library as it keeps the record: the byte's hand-off said
 // before it, the byte to the driver (the board has it at once), the record
-// moved on after. A kill lands after the given number of those steps.
+// moved on after; a store frame, where the port writes frames whole, the
+// same in one hand-off of its four bytes. A kill lands after the given
+// number of those steps.
 class ModelPort final : public SerialLibrary {
 public:
-    ModelPort(FrameDebt& record, ModelBoard& board, double& nowMs, int killAfterSteps = -1)
-        : record(record), board(board), nowMs(nowMs), killAfterSteps(killAfterSteps)
+    ModelPort(FrameDebt& record, ModelBoard& board, double& nowMs, int killAfterSteps = -1,
+              bool writesWhole = false)
+        : record(record), board(board), nowMs(nowMs), killAfterSteps(killAfterSteps),
+          writesWhole(writesWhole)
     {
     }
     std::int16_t OPENCOM(std::string_view) override { return 1; }
@@ -74,6 +80,19 @@ public:
         nowMs += 1.2; // a byte's time at 9600 baud
         return ByteOutcome::Sent;
     }
+    std::optional<ByteOutcome> SENDFRAME(const Frame& frame) override
+    {
+        if (!writesWhole)
+            return std::nullopt;
+        step([&] { record = aboutToHandWhole(frame); });
+        step([&] {
+            for (const std::uint8_t byte : frame)
+                board.take(byte, nowMs);
+        });
+        step([&] { record = {frame, 4, false}; });
+        nowMs += 4 * 1.2;
+        return ByteOutcome::Sent;
+    }
     void DELAY(double ms) override { nowMs += ms; }
     FrameDebt frameDebt() override { return record; }
     void recordFrame(const FrameDebt& debt) override { record = debt; }
@@ -92,6 +111,7 @@ private:
     ModelBoard& board;
     double& nowMs;
     int killAfterSteps;
+    bool writesWhole;
 };
 
 struct Case {
@@ -100,6 +120,7 @@ struct Case {
     double gapMs; // from the kill to the next program's first byte
     Frame next;
     int killAfterSteps;
+    bool writesWhole = false;
 };
 
 std::string text(const Frame& frame)
@@ -135,6 +156,11 @@ TEST(FrameDoubt, EachDoubtIsSettledByTheBytesThatEndTheFrameEitherWay)
          1,
          false},
         {"a byte inside a store frame's word", {{'B', 56, 6, 3}, 2, false, true}, {3, 0}, 1, true},
+        {"a store frame handed over whole: the board has all of it or none",
+         {{'B', 56, 65, 176}, 0, false, true, true},
+         {},
+         0,
+         false},
         {"no doubt", {{'A', 56, 6, 3}, 2, false}, {}, 0, false},
     };
     for (const Row& row : rows) {
@@ -147,71 +173,114 @@ TEST(FrameDoubt, EachDoubtIsSettledByTheBytesThatEndTheFrameEitherWay)
     }
 }
 
-TEST(FrameDoubt, EveryHandOffPointEveryFirmwareEveryNextFrame)
+// What one case came to: whether the record left was in doubt, and the
+// words nobody sent the board acted on.
+struct CaseResult {
+    bool inDoubt = false;
+    int wordsNobodySent = 0;
+};
+
+CaseResult runCase(const Case& c)
 {
-    // 8000 kHz, and 5560 kHz, whose word holds a command's value
-    const Frame cuts[] = {{'A', 56, 6, 3}, {'A', 56, 65, 176}, {'B', 56, 6, 3}, {'B', 56, 65, 176}};
-    const Frame nexts[] = {{'A', 60, 88, 47}, {'B', 60, 88, 47}};
+    SCOPED_TRACE("cut " + text(c.cut) + (c.dropsUnfinished ? ", time-out" : ", plain") +
+                 " board, next after " + std::to_string(int(c.gapMs)) + " ms: " + text(c.next) +
+                 ", killed after step " + std::to_string(c.killAfterSteps) +
+                 (c.writesWhole ? ", store frames written whole" : ", byte by byte"));
+    FrameDebt record;
+    ModelBoard board;
+    board.dropsUnfinished = c.dropsUnfinished;
+    double nowMs = 0;
+    {
+        ModelPort first(record, board, nowMs, c.killAfterSteps, c.writesWhole);
+        FrameLedger ledger(first);
+        try {
+            ledger.send(c.cut);
+        } catch (const Killed&) {
+        }
+    }
+    const FrameDebt left = record;
+    const std::string said = debtFoundNote(left);
+    const DoubtPayment doubt = doubtPayment(left);
+    nowMs += c.gapMs;
+    ModelPort second(record, board, nowMs, -1, c.writesWhole);
+    FrameLedger ledger(second);
+    EXPECT_TRUE(ledger.send(c.next));
+
+    CaseResult result{left.handing, 0};
+    EXPECT_FALSE(board.actedOn.empty());
+    if (board.actedOn.empty())
+        return result;
+    EXPECT_EQ(board.actedOn.back(), c.next);
+    EXPECT_TRUE(board.current.empty());
+    for (const Frame& acted : board.actedOn)
+        result.wordsNobodySent += acted != c.cut && acted != c.next ? 1 : 0;
+    if (left.handing) {
+        EXPECT_NE(said.find("in doubt"), std::string::npos) << said;
+        EXPECT_LE(result.wordsNobodySent, doubt.wordsNobodySent);
+        // every case ends on the next frame: no warning says otherwise
+        EXPECT_FALSE(doubt.mayLeaveFrame);
+        EXPECT_EQ(said.find("out of step"), std::string::npos) << said;
+        EXPECT_EQ(said.find("a word nobody sent") != std::string::npos, doubt.wordsNobodySent > 0)
+            << said;
+    } else {
+        EXPECT_EQ(result.wordsNobodySent, 0);
+    }
+    // a store frame handed over whole is never split: all of it or none
+    if (c.writesWhole && c.cut[0] == 'B') {
+        EXPECT_EQ(result.wordsNobodySent, 0);
+        EXPECT_TRUE(!left.handing || left.whole);
+        EXPECT_TRUE(left.sent == 0 || left.sent == 4) << left.sent;
+    }
+    EXPECT_TRUE(record.clear());
+    return result;
+}
+
+// 8000 kHz, and 5560 kHz, whose word holds a command's value
+const Frame cuts[] = {{'A', 56, 6, 3}, {'A', 56, 65, 176}, {'B', 56, 6, 3}, {'B', 56, 65, 176}};
+const Frame nexts[] = {{'A', 60, 88, 47}, {'B', 60, 88, 47}};
+
+// Every kill point of every frame: byte by byte 3 steps a byte (the
+// hand-off said, the byte to the driver, the record moved on) and one past
+// the last, 13; a store frame written whole 3 steps and one past, 4.
+struct Tally {
     int cases = 0;
     int inDoubt = 0;
     int wordsNobodySent = 0;
+};
+
+Tally enumerate(bool writesWhole)
+{
+    Tally tally;
     for (const Frame& cut : cuts)
         for (const bool dropsUnfinished : {false, true})
             for (const double gapMs : {100.0, 2000.0})
-                for (const Frame& next : nexts)
-                    for (int kill = 0; kill <= 12; ++kill) {
-                        const Case c{cut, dropsUnfinished, gapMs, next, kill};
-                        SCOPED_TRACE("cut " + text(c.cut) +
-                                     (c.dropsUnfinished ? ", time-out" : ", plain") +
-                                     " board, next after " + std::to_string(int(c.gapMs)) +
-                                     " ms: " + text(c.next) + ", killed after step " +
-                                     std::to_string(c.killAfterSteps));
-                        ++cases;
-                        FrameDebt record;
-                        ModelBoard board;
-                        board.dropsUnfinished = c.dropsUnfinished;
-                        double nowMs = 0;
-                        {
-                            ModelPort first(record, board, nowMs, c.killAfterSteps);
-                            FrameLedger ledger(first);
-                            try {
-                                ledger.send(c.cut);
-                            } catch (const Killed&) {
-                            }
-                        }
-                        const FrameDebt left = record;
-                        const std::string said = debtFoundNote(left);
-                        const DoubtPayment doubt = doubtPayment(left);
-                        nowMs += c.gapMs;
-                        ModelPort second(record, board, nowMs);
-                        FrameLedger ledger(second);
-                        EXPECT_TRUE(ledger.send(c.next));
-
-                        ASSERT_FALSE(board.actedOn.empty());
-                        EXPECT_EQ(board.actedOn.back(), c.next);
-                        EXPECT_TRUE(board.current.empty());
-                        int strangers = 0;
-                        for (const Frame& acted : board.actedOn)
-                            strangers += acted != c.cut && acted != c.next ? 1 : 0;
-                        wordsNobodySent += strangers;
-                        if (left.handing) {
-                            ++inDoubt;
-                            EXPECT_NE(said.find("in doubt"), std::string::npos) << said;
-                            EXPECT_LE(strangers, doubt.wordsNobodySent);
-                            // every case ends on the next frame: no warning says otherwise
-                            EXPECT_FALSE(doubt.mayLeaveFrame);
-                            EXPECT_EQ(said.find("out of step"), std::string::npos) << said;
-                            EXPECT_EQ(said.find("a word nobody sent") != std::string::npos,
-                                      doubt.wordsNobodySent > 0)
-                                << said;
-                        } else {
-                            EXPECT_EQ(strangers, 0);
-                        }
-                        EXPECT_TRUE(record.clear());
+                for (const Frame& next : nexts) {
+                    const int lastKill = writesWhole && cut[0] == 'B' ? 3 : 12;
+                    for (int kill = 0; kill <= lastKill; ++kill) {
+                        const CaseResult r =
+                            runCase({cut, dropsUnfinished, gapMs, next, kill, writesWhole});
+                        ++tally.cases;
+                        tally.inDoubt += r.inDoubt ? 1 : 0;
+                        tally.wordsNobodySent += r.wordsNobodySent;
                     }
-    EXPECT_EQ(cases, 4 * 2 * 2 * 2 * 13);
-    std::cout << cases << " cases, " << inDoubt << " of them in doubt, " << wordsNobodySent
-              << " words nobody sent in all\n";
+                }
+    std::cout << tally.cases << " cases, " << tally.inDoubt << " of them in doubt, "
+              << tally.wordsNobodySent << " words nobody sent in all\n";
+    return tally;
+}
+
+TEST(FrameDoubt, EveryHandOffPointEveryFirmwareEveryNextFrame)
+{
+    EXPECT_EQ(enumerate(false).cases, 4 * 2 * 2 * 2 * 13);
+}
+
+// Where the port writes a store frame whole, each of its kill points leaves
+// the board with all of it or none: no word nobody sent comes of a store
+// frame cut, and the apply frames' points stay as they were.
+TEST(FrameDoubt, EveryHandOffPointOfStoreFramesWrittenWhole)
+{
+    const Tally tally = enumerate(true);
+    EXPECT_EQ(tally.cases, 2 * 2 * 2 * 2 * 13 + 2 * 2 * 2 * 2 * 4);
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "link/device_commands.h"
+#include "link/frame_ledger.h"
 #include "link/native_port_unix.h"
 #include "link/qt_serial_library.h"
 #include "pseudo_terminal.h"
@@ -254,6 +256,83 @@ TEST(ModemLines, EachSwitchReachesItsOwnLineOnlyWhileAPortIsOpen)
     }
     EXPECT_EQ(line.calls, (Calls{"raise DTR", "raise RTS", "lower DTR", "lower RTS"}));
     EXPECT_EQ(diagnostics.str(), "");
+}
+
+// A line that takes, write after write, as many of the bytes offered as its
+// script says (0: none now, then the wait says it takes none), and notes what
+// the frame's record said as each write began.
+class ScriptedWrites final : public LineCalls {
+public:
+    ScriptedWrites(std::vector<int> takes, SerialLibrary& library)
+        : takes(std::move(takes)), library(library)
+    {
+    }
+    int writeSome(int, const std::uint8_t*, int count) override
+    {
+        const FrameDebt record = library.frameDebt();
+        const int took = next < takes.size() ? std::min(takes[next++], count) : 0;
+        calls.push_back("write " + std::to_string(count) + " took " + std::to_string(took) +
+                        (record.whole ? ", record: all or none"
+                                      : ", record: " + std::to_string(record.sent) + " sent"));
+        return took;
+    }
+    bool waitWritable(int, std::chrono::milliseconds) override { return next < takes.size(); }
+    int queuedBytes(int) override { return 0; }
+    void drain(int) override {}
+
+    Calls calls;
+
+private:
+    std::vector<int> takes;
+    std::size_t next = 0;
+    SerialLibrary& library;
+};
+
+// A store frame has no pauses: it goes to the driver in one write, the
+// record saying before it that the board will have all of it or none; a
+// driver that takes only part leaves the rest owed, and one that takes none
+// leaves nothing owed.
+TEST(SendingAStoreFrame, GoesToTheDriverInOneWriteRecordedAsAllOrNone)
+{
+    struct Row {
+        const char* shows;
+        std::vector<int> takes;
+        bool sent;
+        Calls calls;
+        FrameDebt left;
+    };
+    const FrameLedger::Frame frame{'B', 56, 6, 3};
+    const Row rows[] = {
+        {"all at once", {4}, true, {"write 4 took 4, record: all or none"}, {}},
+        {"part, then the rest",
+         {2, 2},
+         true,
+         {"write 4 took 2, record: all or none", "write 2 took 2, record: 2 sent"},
+         {}},
+        {"part, then nothing",
+         {1, 0},
+         false,
+         {"write 4 took 1, record: all or none", "write 3 took 0, record: 1 sent"},
+         {frame, 1, false}},
+        {"nothing", {}, false, {"write 4 took 0, record: all or none"}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        PseudoTerminal terminal;
+        std::ostringstream diagnostics;
+        QtSerialLibrary library(diagnostics, problemLine);
+        ASSERT_NE(library.OPENCOM(terminal.description()), 0) << diagnostics.str();
+        library.TIMEOUTS(20);
+        ScriptedWrites line(row.takes, library);
+        {
+            StandIns standIns(line);
+            EXPECT_EQ(sendStore(library, {56, 6, 3}), row.sent);
+        }
+        EXPECT_EQ(line.calls, row.calls);
+        const FrameDebt left = library.frameDebt();
+        EXPECT_EQ(left.clear() ? FrameDebt{} : left, row.left); // what is owed
+        library.recordFrame({});
+    }
 }
 
 } // namespace

@@ -373,6 +373,14 @@ TEST(RecordText, EveryStateTheProgramWritesIsReadBack)
                 EXPECT_EQ(read.problem, "") << sent << handing;
                 EXPECT_EQ(read.debt, written) << sent << handing;
             }
+    // a frame handed over whole, in one write
+    for (const std::uint8_t command : {'A', 'B'}) {
+        const FrameDebt written{{command, 56, 65, 176}, 0, false, true, true};
+        EXPECT_EQ(readRecordText(recordText("136:3", written), "136:3").debt, written);
+    }
+    // "handing 4" only ever begins a frame
+    FrameDebt past{{'B', 56, 65, 176}, 1, false, true, true};
+    EXPECT_EQ(readRecordText(recordText("136:3", past), "136:3").verdict, RecordVerdict::Untrusted);
     EXPECT_EQ(readRecordText("", "136:3").debt, FrameDebt{}); // a clear record is an empty file
 }
 
@@ -398,6 +406,13 @@ TEST(RecordTakeover, EachVerdictHasOneOutcome)
          {cut.frame, 2, false, true},
          false,
          "in doubt: an earlier run was ended while handing byte 3"},
+        {"a store frame in doubt, handed over whole",
+         recordText("136:3@1.0", {{'B', 56, 65, 176}, 0, false, true, true}),
+         {{'B', 56, 65, 176}, 0, false, true, true},
+         false,
+         "in doubt: an earlier run was ended while handing the store frame 66 56 65 176 to the "
+         "driver in one write, so the board has all of it or none (it stored that word or not); "
+         "nothing more of it goes out, then 600 ms of silence"},
         {"another board's", recordText("136:3@9.0", cut), silenceOwed, true,
          "removed /run/vortak/vortak-frame.136.3 unpaid: it belongs to board 136:3@9.0"},
         {"not a record", "garbage", silenceOwed, true,
