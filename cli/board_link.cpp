@@ -7,26 +7,32 @@
 #include "link/device_commands.h"
 #include "link/frame_record.h"
 #include "link/port_selection.h"
+#include "link/record_notes.h"
 #include "plan/chip_output.h"
 #include "plan/number_text.h"
 
 namespace vortak::cli {
 
-namespace {
+BoardLink::BoardLink() : port(std::cerr, problemLine, "vortak-cli") {}
 
-void printFrame(const char* name, int command, const ProgrammingWord& word,
-                const std::string& frequencyText, const std::string& outcome)
+bool BoardLink::open(const std::string& portName)
 {
+    if (!openNamedPort(port, portName))
+        return false;
+    doubtToPrint = port.checkPort().doubtFound;
+    return true;
+}
+
+void BoardLink::printFrame(const char* name, int command, const ProgrammingWord& word,
+                           const std::string& frequencyText, const std::string& outcome)
+{
+    if (doubtToPrint)
+        std::cout << debtFoundNote(*doubtToPrint) << "\n";
+    doubtToPrint.reset();
     std::cout << name << " " << command << " " << int(word.Byte1) << " " << int(word.Byte2) << " "
               << int(word.Byte3) << " (" << frequencyText << " kHz)"
               << (outcome.empty() ? "" : ": " + outcome) << std::endl;
 }
-
-} // namespace
-
-BoardLink::BoardLink() : port(std::cerr, problemLine, "vortak-cli") {}
-
-bool BoardLink::open(const std::string& portName) { return openNamedPort(port, portName); }
 
 // Each attempt pays what is owed first; a port lost is not tried again, nor
 // a line once a signal has come.

@@ -18,7 +18,10 @@ class BoardLink {
 public:
     BoardLink();
 
-    // False when the port did not open; standard error says why.
+    // False when the port did not open; standard error says why. Where the
+    // board's record says an earlier run's frame was in doubt, standard
+    // error says so now, and standard output before the first frame's line:
+    // the frame goes out, but the output is no clean success.
     bool open(const std::string& port);
 
     // How long a stalled line may hold each frame: the bytes an earlier
@@ -43,11 +46,14 @@ private:
     bool deliver(bool (*send)(SerialLibrary&, const ProgrammingWord&), const ProgrammingWord& word);
 
     void sayWhatIsOwed();
+    void printFrame(const char* name, int command, const ProgrammingWord& word,
+                    const std::string& frequencyText, const std::string& outcome);
 
     DeferredSignals deferred;
     QtSerialLibrary port;
     std::chrono::milliseconds stallWait{2000};
     bool debtSaid = false;
+    std::optional<FrameDebt> doubtToPrint; // the earlier frame found in doubt, until said
 };
 
 // On standard error when a grid word runs the VCO outside 55 to 400 MHz; the

@@ -147,6 +147,8 @@ std::int16_t QtSerialLibrary::OPENCOM(std::string_view description)
     status.state = PortStatus::State::Open;
     status.owedBytes = claimedDebtBytes();
     status.strangersFrame = claim->strangersFrame();
+    if (const FrameDebt found = claim->debt(); found.handing)
+        status.doubtFound = found;
     if (!claimed.notes.empty())
         say(claimed.notes);
     return 1;

@@ -65,6 +65,10 @@ struct PortStatus {
     // it calls for is still to come: the board may hold part of another
     // program's frame.
     bool strangersFrame = false;
+    // The record found at the opening said an earlier run's frame was in
+    // doubt (FrameDebt::handing): what it was, for as long as the port is
+    // open; what was done about it is debtFoundNote's.
+    std::optional<FrameDebt> doubtFound{};
 };
 
 // True when the port's name says all there is: it is the device's own path,

@@ -6,10 +6,13 @@
 #include <QRegularExpression>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
 
 #include "cli_process.h"
+#include "link/device_claim.h"
+#include "link/frame_record.h"
 #include "pseudo_terminal.h"
 
 namespace vortak {
@@ -202,6 +205,39 @@ TEST(CommandLineBoard, SweepSaysAPortLostInTheCommandLinesTerms)
         QRegularExpression("^vortak-cli: .*: lost \\(.*\\); nothing more is sent; run the command "
                            "again once the board is back\n$")))
         << done.err.toStdString();
+}
+
+// A set after a frame in doubt still sends its own word, but its output says
+// the doubt before the frame's line: never a clean success over it.
+TEST(CommandLineBoard, SetAfterAFrameInDoubtSaysTheDoubtBeforeItsFrame)
+{
+    struct Row {
+        FrameDebt doubt;
+        const char* said;
+    };
+    const Row rows[] = {
+        {{{'A', 56, 6, 3}, 1, false, true},
+         "in doubt: an earlier run was ended while handing byte 2 of the apply frame 65 56 6 3"},
+        {{{'B', 56, 6, 3}, 0, false, true, true},
+         "in doubt: an earlier run was ended while handing the store frame 66 56 6 3 to the "
+         "driver in one write"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.said);
+        SimulatedBoard board;
+        const std::string device = board.device;
+        std::ofstream(frameRecordPath(device)) << recordText(frameRecordBoard(device), row.doubt);
+        const Finished set = cli({"set", "15020", "--port", deviceOf(board)});
+        EXPECT_EQ(set.exitCode, 0) << set.err.toStdString();
+        const QStringList lines = set.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << set.out.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(row.said)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith("apply 65 60 88 47 (15020 kHz)")) << lines[1].toStdString();
+        EXPECT_TRUE(set.err.contains(row.said)) << set.err.toStdString();
+        // said once: the next set opens a clear record
+        const Finished again = cli({"set", "15020", "--port", deviceOf(board)});
+        EXPECT_TRUE(again.out.startsWith("apply 65 60 88 47")) << again.out.toStdString();
+    }
 }
 
 } // namespace
