@@ -177,6 +177,7 @@ bool Announcer::listened() const { return alsoTell || heardBefore; }
 // whole, one after the other, and what matters must come first.
 void Announcer::handOver()
 {
+    turnEnds.stop(); // once per turn, never a timer left running
     if (waiting.empty() || !listened())
         return;
     const auto rank = [](const Waiting& text) {
