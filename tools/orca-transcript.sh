@@ -32,8 +32,11 @@ finish() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid"
     for pid in $pids; do kill "$pid" 2>/dev/null || true; done
     for pid in $pids; do wait "$pid" 2>/dev/null || true; done
+    [ -n "${SIMULATOR_PID:-}" ] && kill -CONT "$SIMULATOR_PID" 2>/dev/null
     stop_simulator
-    [ -z "${ORCA_DEBUG_COPY:-}" ] || cp "$scratch/speechd-log/speech-dispatcher.log" "$scratch/orca.out" "$scratch/notifications" "$ORCA_DEBUG_COPY"
+    # ORCA_DEBUG_COPY=<folder> keeps speech-dispatcher's and Orca's logs.
+    [ -z "${ORCA_DEBUG_COPY:-}" ] || cp "$scratch/speechd-log/speech-dispatcher.log" \
+        "$scratch/orca.out" "$scratch/notifications" "$ORCA_DEBUG_COPY"
     rm -rf "$scratch"
 }
 trap finish EXIT
@@ -75,7 +78,8 @@ program_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
 xdotool windowfocus --sync "$window"
 status=0
-"$tools/orca_speech.py" drive "$window" "$SIMULATOR_PID" "$log" "$notes" || status=$?
+"$tools/orca_speech.py" drive "$window" "$SIMULATOR_PID" "$SIMULATOR_DEVICE" "$log" "$notes" ||
+    status=$?
 SIMULATOR_PID="" # ended by the driver: the board unplugged
 echo
 echo "Orca's transcript:"

@@ -4,7 +4,8 @@
   orca_speech.py listen <file>
       Writes each notification the window shows on the accessibility bus,
       with the time it came, one line each, until ended.
-  orca_speech.py drive <window id> <simulator pid> <speech-dispatcher log> <notifications file>
+  orca_speech.py drive <window id> <simulator pid> <simulator device> <speech-dispatcher log>
+                      <notifications file>
       Works the window with the keyboard as the rows below say, waiting each
       time until speech-dispatcher has been quiet for a while, then prints for
       each row when the window handed its words to Orca, when speech began,
@@ -127,6 +128,16 @@ def speech_quiet(log_path, since):
     raise SystemExit("speech did not settle within a minute")
 
 
+def await_note(path, words, since, seconds=15):
+    """Waits until the window has announced the words, or gives up."""
+    deadline = now() + seconds
+    while now() < deadline:
+        if any(at >= since and words in text for at, text in read_notifications(path)):
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def key(window, *keys):
     subprocess.run(["xdotool", "key", "--window", window, "--delay", "60", *keys], check=True)
 
@@ -135,7 +146,19 @@ def type_text(window, text):
     subprocess.run(["xdotool", "type", "--window", window, "--delay", "60", text], check=True)
 
 
-def drive(window, simulator_pid, log_path, notes_path):
+def fill_line(device):
+    """Writes into the board's line until it takes no more."""
+    line = os.open(device, os.O_WRONLY | os.O_NONBLOCK | os.O_NOCTTY)
+    try:
+        while True:
+            os.write(line, bytes(4096))
+    except BlockingIOError:
+        pass
+    finally:
+        os.close(line)
+
+
+def drive(window, simulator_pid, device, log_path, notes_path):
     rows = []  # (what the user did, when, words looked for)
 
     def settle():
@@ -156,13 +179,13 @@ def drive(window, simulator_pid, log_path, notes_path):
         last = now()
         key(window, "Left")
         time.sleep(2)  # the user's pace, not a wait for the window
-    rows.append(("slider steps 2 s apart: the last", last, "kHz"))
+    rows.append(("slider steps 2 s apart: the last", last, "ppm"))
     settle()
     for step in range(10):
         last = now()
         key(window, "Left")
         time.sleep(0.15)
-    rows.append(("slider run of 10 steps: the last", last, "kHz"))
+    rows.append(("slider run of 10 steps: the last", last, "ppm"))
     settle()
     key(window, "Tab", "Tab", "Tab", "Tab", "Tab", "Tab")  # to "EEPROM"
     settle()
@@ -182,7 +205,15 @@ def drive(window, simulator_pid, log_path, notes_path):
     settle()
     key(window, "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # to the slider
     settle()
-    press("step, board unplugged 0.2 s later", "kHz", "Right")
+    # The board stops reading and its line fills: the next step stalls.
+    os.kill(simulator_pid, signal.SIGSTOP)
+    fill_line(device)
+    at = press("step on a full line", "stalled", "Right")
+    await_note(notes_path, "stalled", at)
+    settle()
+    os.kill(simulator_pid, signal.SIGCONT)
+    settle()
+    press("step, board unplugged 0.2 s later", "ppm", "Right")
     time.sleep(0.2)
     unplugged = now()
     os.kill(simulator_pid, signal.SIGTERM)
@@ -233,4 +264,4 @@ if __name__ == "__main__":
     if sys.argv[1] == "listen":
         listen(sys.argv[2])
     else:
-        drive(sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5])
+        drive(sys.argv[2], int(sys.argv[3]), sys.argv[4], sys.argv[5], sys.argv[6])
