@@ -62,6 +62,8 @@ std::string_view errorMessage(int code)
         return "Line stalled";
     case code::portNotOpen:
         return "Port not open";
+    case code::earlierFrameInDoubt:
+        return "Earlier frame in doubt";
     default:
         return "Error";
     }

@@ -33,6 +33,7 @@ inline constexpr int vcoOutsideRange = 100; // a warning: the frame was sent
 inline constexpr int boardLost = 200;
 inline constexpr int lineStalled = 201;
 inline constexpr int portNotOpen = 202;
+inline constexpr int earlierFrameInDoubt = 203; // the frame went out, after the doubt was settled
 } // namespace code
 
 // The standard's wording of a code, "Undefined header".

@@ -115,17 +115,21 @@ Reply Instrument::runCommon(Session& session, const CommandForm& form, const Pro
 
 void Instrument::frameDone(Session& session, const FrameRequest& frame, FrameOutcome outcome)
 {
-    if (frame.sweepStep && sweep &&
-        (outcome != FrameOutcome::Whole || ++sweep->next == sweep->count))
+    const bool whole = outcome == FrameOutcome::Whole || outcome == FrameOutcome::WholeAfterDoubt;
+    if (frame.sweepStep && sweep && (!whole || ++sweep->next == sweep->count))
         sweep.reset(); // otherwise the next step follows after the dwell
     stalled = outcome == FrameOutcome::Stalled;
     lost = outcome == FrameOutcome::Lost;
-    if (outcome == FrameOutcome::Whole && frame.kind == FrameKind::Apply) {
+    if (whole && frame.kind == FrameKind::Apply) {
         chipWord = frame.word;
         chipWordHz = frame.hertz;
     }
-    if (outcome == FrameOutcome::Whole && frame.kind == FrameKind::Store)
+    if (whole && frame.kind == FrameKind::Store)
         stored = frame;
+    if (outcome == FrameOutcome::WholeAfterDoubt)
+        session.report(code::earlierFrameInDoubt,
+                       "an earlier run was ended handing a frame to the board; settled, then this "
+                       "frame went out");
     if (outcome == FrameOutcome::Stalled)
         session.report(code::lineStalled, "the frame did not go out whole; nothing else was sent");
     if (outcome == FrameOutcome::Lost)

@@ -24,7 +24,10 @@ struct FrameRequest {
 };
 
 enum class FrameOutcome {
-    Whole,   // every byte went out
+    Whole, // every byte went out
+    // every byte went out, after what settles an earlier run's frame whose
+    // fate was in doubt (the board may or may not have had all of it)
+    WholeAfterDoubt,
     Stalled, // the line did not take the frame; what it owes goes before the next
     Lost,    // the port went away, or none is open
 };

@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <iostream>
+#include <utility>
 
 #include "scpi/server/port_problems.h"
 
@@ -33,12 +34,16 @@ SerialBoard::SerialBoard()
                 auto done = std::move(waiting.front().second);
                 Q_ASSERT(waiting.front().first == order.ticket);
                 waiting.pop_front();
-                done(whole                      ? FrameOutcome::Whole
+                // the first whole frame after an opening that found a doubt says it
+                const bool afterDoubt = whole && std::exchange(doubtToSay, false);
+                done(afterDoubt                 ? FrameOutcome::WholeAfterDoubt
+                     : whole                    ? FrameOutcome::Whole
                      : isPresent(report.status) ? FrameOutcome::Stalled
                                                 : FrameOutcome::Lost);
             });
     connect(worker, &PortWorker::openedNamed, this, [this](bool opened, const PortReport& report) {
         heard(report);
+        doubtToSay = report.status.doubtFound.has_value();
         if (reopening.empty())
             return;
         auto done = std::move(reopening.front());

@@ -45,6 +45,7 @@ private:
     std::string portName;
     std::string deviceName;
     PortStatus lastStatus;
+    bool doubtToSay = false; // the opening found an earlier frame in doubt; no client told yet
     quint64 nextTicket = 1;
     std::deque<std::pair<quint64, std::function<void(FrameOutcome)>>> waiting;
     std::deque<std::function<void(bool, const std::string&)>> reopening;

@@ -191,6 +191,18 @@ TEST(Status, AStalledLineIsSaidAndClearsWithTheNextWholeFrame)
     EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?;*ESR?").answers, "0;8");
 }
 
+// A frame that went out after an earlier run's frame in doubt was settled is
+// set, but never as a clean success: the client reads the doubt with SYST:ERR?.
+TEST(Status, AFrameAfterAnEarlierFrameInDoubtSetsItsWordAndSaysTheDoubt)
+{
+    Instrument instrument = freshInstrument();
+    Conversation client(testLongestMessage);
+    runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::WholeAfterDoubt);
+    EXPECT_EQ(runMessage(instrument, client, "FREQ?;*ESR?;SYST:ERR?;SYST:ERR?").answers,
+              "8000000;8;203,\"Earlier frame in doubt;an earlier run was ended handing a "
+              "frame to the board; settled, then this frame went out\";0,\"No error\"");
+}
+
 TEST(Status, AStalledLineClearsWithAReopening)
 {
     Instrument instrument = freshInstrument();
