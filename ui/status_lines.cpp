@@ -40,6 +40,8 @@ PortLineText portLine(const PortStatus& status, bool boardBehind, bool settling)
         line.after = ": finished a frame cut short; 600 ms of silence follow";
     else if (status.state == State::Stalled)
         line.after = " stalled: the last frame was cut short";
+    else if (status.doubtFound)
+        line.after = ": an earlier run's frame was in doubt; the board was settled first";
     return line;
 }
 
