@@ -14,5 +14,6 @@ int ports(const QCommandLineParser& options, const QStringList& arguments);
 int plot(const QCommandLineParser& options, const QStringList& arguments);
 int preset(const QCommandLineParser& options, const QStringList& arguments);
 int list(const QCommandLineParser& options, const QStringList& arguments);
+int reference(const QCommandLineParser& options, const QStringList& arguments);
 
 } // namespace vortak::cli

@@ -67,6 +67,13 @@ const std::vector<Command> commands = {
      {},
      {"preset"},
      "preset save ntsc 14318.18"},
+    {"reference",
+     {"reference BOARD KHZ", "reference BOARD PPMppm", "reference BOARD --clear", "reference"},
+     "keeps the measured crystal of the board at BOARD (a port as --port\n"
+     "            takes it), which --precise --port BOARD then plans for; or lists them",
+     {"clear"},
+     {"crystal"},
+     "reference 3 -2.4ppm"},
     {"ports",
      {"ports [--json] [--access]"},
      words::cliPortsSummary,
@@ -89,7 +96,8 @@ const std::vector<Option> options = {
              "                 word or port\n"},
     {"precise", "  --precise      plan, set, sweep, plot: the setting of any output divider,\n"
                 "                 RDW and VDW whose output is nearest KHZ, to 1 Hz, with the VCO\n"
-                "                 inside 55 to 400 MHz, instead of the window's 20 kHz grid\n"},
+                "                 inside 55 to 400 MHz, instead of the window's 20 kHz grid;\n"
+                "                 with --port and no --ref, for the board's kept crystal\n"},
     {"ref", "  --ref KHZ      with --precise, and decode: the reference crystal, 5000 to\n"
             "                 27000 kHz as the datasheet allows; 20000 when not given\n"},
     {"access", words::cliAccessOption},
@@ -99,6 +107,7 @@ const std::vector<Option> options = {
              "                 frame cut earlier still owes the board go first), 2 unless given\n"},
     {"dwell", "  --dwell MS     sweep, list: the pause from the end of one frame to the next\n"},
     {"repeat", "  --repeat N     list: the times through the list, 1 unless given\n"},
+    {"clear", "  --clear        reference: forget the crystal kept for BOARD\n"},
     {"svg", "  --svg FILE     plot: the file the chart is written to, whole or not at all;\n"
             "                 - for standard output\n"},
 };
@@ -131,6 +140,14 @@ const std::vector<Note> notes = {
              "it, optionally, that line's own dwell in ms: \"14318.18 500\". Blank lines\n"
              "and lines starting with # are passed over. A line that cannot be used\n"
              "is named, and nothing is sent.\n"},
+    {"crystal", "KHZ is the board's crystal as measured, 5000 to 27000 kHz to 1 Hz, such\n"
+                "as 19999.952; PPMppm its correction of 20000 kHz within +-1000 ppm, such\n"
+                "as -2.4ppm, to the nearest Hz. They are kept in\n"
+                "$XDG_CONFIG_HOME/vortak/crystals (~/.config/vortak/crystals), on Windows\n"
+                "%APPDATA%\\Vortak\\crystals.txt: a board and its crystal a line, with a\n"
+                "point before the decimals, to edit by hand. A board is kept under its\n"
+                "/dev/serial/by-id link where it has one, else its device (its COMn on\n"
+                "Windows).\n"},
     {"preset", "@NAME is the frequency saved with preset save NAME KHZ, read from\n"
                "$XDG_CONFIG_HOME/vortak/presets (~/.config/vortak/presets), on Windows\n"
                "%APPDATA%\\Vortak\\presets.txt: a name and kHz a line, such as\n"

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "cli/arguments.h"
+#include "cli/board_crystals.h"
 #include "cli/board_link.h"
 #include "cli/commands.h"
 #include "cli/frequency_list.h"
@@ -97,7 +98,7 @@ int list(const QCommandLineParser& options, const QStringList& arguments)
     const auto repeats = dwellMs ? repeatsFrom(options) : std::nullopt;
     std::optional<long long> referenceHz;
     if (options.isSet("precise"))
-        referenceHz = readReference(valueOf(options, "ref"));
+        referenceHz = preciseReference(options);
     if (!repeats || (options.isSet("precise") && !referenceHz))
         return badUsage;
     const auto input = readInputText(arguments[0].toStdString());
@@ -105,6 +106,8 @@ int list(const QCommandLineParser& options, const QStringList& arguments)
     if (!steps)
         return badUsage;
 
+    const std::string crystalNote =
+        referenceHz ? boardCrystalNote(options, *referenceHz) : std::string();
     BoardLink board;
     if (!board.open(*portName))
         return portFailed;
@@ -117,7 +120,8 @@ int list(const QCommandLineParser& options, const QStringList& arguments)
             const Step& step = (*steps)[i];
             if (step.row.gridKHz)
                 warnOfVcoOutsideRange(*step.row.gridKHz); // as sweep warns, as it goes
-            if (!board.apply(step.row.report.word, frequencyText(step.row), outcomeText(step.row)))
+            if (!board.apply(step.row.report.word, frequencyText(step.row),
+                             outcomeText(step.row) + crystalNote))
                 return board.stopped().value_or(portFailed);
         }
     return board.stopped().value_or(done);

@@ -79,6 +79,8 @@ int run(const QCommandLineParser& parser)
         return preset(parser, arguments);
     if (command == "list")
         return list(parser, arguments);
+    if (command == "reference")
+        return reference(parser, arguments);
     return refuse(command.isEmpty() ? "no command given"
                                     : "unknown command \"" + command.toStdString() + "\"");
 }
@@ -98,7 +100,7 @@ int main(int argc, char* argv[])
     describeOptions(parser);
     if (const auto refused = refuseUnreadableArguments(arguments))
         return *refused;
-    if (!parser.parse(arguments))
+    if (!parser.parse(withNegativeCorrections(arguments)))
         return refuse("the options could not be read; vortak-cli --help lists them");
     if (parser.isSet("help")) {
         const QStringList positional = parser.positionalArguments();

@@ -48,20 +48,27 @@ PresetLine lineOf(std::string_view raw)
 
 } // namespace
 
-std::string presetFilePath()
+std::string presetFilePath() { return configFilePath("presets", "presets.txt"); }
+
+std::string configFilePath(std::string_view linuxName, std::string_view windowsName)
 {
     // Qt reads the variables as the system holds them (UTF-16 on Windows),
     // so a user name of any letters survives.
 #ifdef _WIN32
+    (void)linuxName;
     const QString appData = qEnvironmentVariable("APPDATA");
-    return appData.isEmpty() ? std::string() : (appData + "\\Vortak\\presets.txt").toStdString();
+    return appData.isEmpty()
+               ? std::string()
+               : (appData + "\\Vortak\\" + QString::fromUtf8(windowsName)).toStdString();
 #else
+    (void)windowsName;
+    const QString name = QString::fromUtf8(linuxName);
     // XDG's rule: a relative path in the variable is to be ignored.
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.startsWith('/'))
-        return (config + "/vortak/presets").toStdString();
+        return (config + "/vortak/" + name).toStdString();
     const QString home = qEnvironmentVariable("HOME");
-    return home.startsWith('/') ? (home + "/.config/vortak/presets").toStdString() : std::string();
+    return home.startsWith('/') ? (home + "/.config/vortak/" + name).toStdString() : std::string();
 #endif
 }
 

@@ -29,6 +29,11 @@ struct PresetLine {
 // Where the file is; empty when neither the variables nor a home say.
 std::string presetFilePath();
 
+// A file of the user's configuration: $XDG_CONFIG_HOME/vortak/LINUXNAME
+// (~/.config when that is not set or relative), %APPDATA%\Vortak\WINDOWSNAME
+// on Windows; empty when neither the variables nor a home say.
+std::string configFilePath(std::string_view linuxName, std::string_view windowsName);
+
 // Whether a name may name a preset.
 bool isPresetName(std::string_view name);
 

@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "cli/arguments.h"
+#include "cli/board_crystals.h"
 #include "cli/board_link.h"
 #include "cli/commands.h"
 #include "cli/frequency_reading.h"
@@ -33,7 +34,7 @@ std::optional<PlanRow> wantedRow(const QCommandLineParser& options, const QStrin
         warnOfVcoOutsideRange(request.value->gridKHz);
         return plannedOnGrid(*request.value);
     }
-    const auto referenceHz = readReference(valueOf(options, "ref"));
+    const auto referenceHz = preciseReference(options); // --ref, or the board's crystal
     if (!referenceHz)
         return std::nullopt;
     const auto hertz = readPreciseRequest(text, *referenceHz);
@@ -84,11 +85,13 @@ int set(const QCommandLineParser& options, const QStringList& arguments)
         return *stopped;
     const ProgrammingWord& word = wanted->report.word;
     const std::string frequency = frequencyText(*wanted);
-    if (!board.apply(word, frequency, outcomeText(*wanted)))
+    const std::string outcome =
+        outcomeText(*wanted) + boardCrystalNote(options, wanted->report.referenceHz);
+    if (!board.apply(word, frequency, outcome))
         return board.stopped().value_or(portFailed);
     if (const auto stopped = board.stopped())
         return *stopped;
-    if (options.isSet("store") && !board.store(word, frequency, outcomeText(*wanted)))
+    if (options.isSet("store") && !board.store(word, frequency, outcome))
         return board.stopped().value_or(portFailed);
     return board.stopped().value_or(done);
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/arguments.h"
+#include "cli/board_crystals.h"
 #include "cli/board_link.h"
 #include "cli/commands.h"
 #include "cli/frequency_reading.h"
@@ -114,13 +115,15 @@ int sweep(const QCommandLineParser& options, const QStringList& arguments)
     const auto dwellMs = readDwell(*dwellText);
     std::optional<long long> referenceHz;
     if (options.isSet("precise"))
-        referenceHz = readReference(valueOf(options, "ref"));
+        referenceHz = preciseReference(options);
     if (!dwellMs || (options.isSet("precise") && !referenceHz))
         return badUsage;
     const auto steps = stepsOf(arguments, referenceHz);
     if (!steps)
         return badUsage;
 
+    const std::string crystalNote =
+        referenceHz ? boardCrystalNote(options, *referenceHz) : std::string();
     BoardLink board;
     if (!board.open(*portName))
         return portFailed;
@@ -130,7 +133,7 @@ int sweep(const QCommandLineParser& options, const QStringList& arguments)
         if (const auto stopped = board.stopped())
             return *stopped;
         const PlanRow step = rowAt(steps->at(index), referenceHz);
-        if (!board.apply(step.report.word, frequencyText(step), outcomeText(step)))
+        if (!board.apply(step.report.word, frequencyText(step), outcomeText(step) + crystalNote))
             return board.stopped().value_or(portFailed);
     }
     noteAnEndBeforeTo(*steps);

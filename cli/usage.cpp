@@ -11,8 +11,8 @@ namespace vortak::cli {
 namespace {
 
 const std::set<QString> optionsWithValues = {"port", "ref", "dwell", "wait", "svg", "repeat"};
-const std::set<QString> optionsWithoutValues = {"help", "version", "all",   "csv",
-                                                "json", "precise", "store", "access"};
+const std::set<QString> optionsWithoutValues = {"help",    "version", "all",    "csv",  "json",
+                                                "precise", "store",   "access", "clear"};
 constexpr QStringView shortOptions = u"hv";
 
 // The problem with one option argument, such as "--bogus" or "--port" at the
@@ -75,7 +75,21 @@ void describeOptions(QCommandLineParser& parser)
         {"wait", "set: s a stalled line may hold each frame", "SECONDS"},
         {"svg", "plot: the chart's file", "FILE"},
         {"repeat", "list: the times through the list", "N"},
+        {"clear", "reference: forget the board's crystal"},
     });
+}
+
+QStringList withNegativeCorrections(QStringList arguments)
+{
+    const qsizetype command = arguments.indexOf("reference");
+    if (command < 1 || arguments.indexOf("--") >= 0)
+        return arguments;
+    for (qsizetype i = command + 1; i < arguments.size(); ++i)
+        if (looksLikeNegativeNumber(arguments[i].toStdString())) {
+            arguments.insert(i, "--");
+            break;
+        }
+    return arguments;
 }
 
 std::optional<int> refuseUnreadableArguments(const QStringList& arguments)
@@ -85,6 +99,8 @@ std::optional<int> refuseUnreadableArguments(const QStringList& arguments)
         const QString& argument = arguments[i];
         if (argument == "--")
             return std::nullopt;
+        if (command == "reference" && looksLikeNegativeNumber(argument.toStdString()))
+            return std::nullopt; // a correction such as -2.4ppm; withNegativeCorrections
         if (looksLikeNegativeNumber(argument.toStdString()))
             return refuse(argument.toStdString() +
                           (command == "decode" ? ": a byte is 0 to 255"

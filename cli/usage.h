@@ -30,6 +30,10 @@ int refuseValue(const std::string& problem);
 
 void describeOptions(QCommandLineParser& parser);
 
+// The arguments with "--" before a negative correction of reference
+// ("reference 1 -2.4ppm"), which the option reader would take for options.
+QStringList withNegativeCorrections(QStringList arguments);
+
 // Refuses, in our own words, what the option reader would refuse in its
 // own: an unknown option, an option without its value or with one it does
 // not take, and an argument such as "-15020", which it would read as the

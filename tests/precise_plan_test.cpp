@@ -99,6 +99,26 @@ TEST(PreciseSearch, AgreesWithBruteForceOnAwkwardFrequencies)
     }
 }
 
+// A board whose crystal was measured at -2.4 ppm, 19999.952 kHz: what
+// --precise plans for it is the nearest any setting makes from that crystal.
+TEST(PreciseSearch, AgreesWithBruteForceFromACrystalMeasuredAtMinus2Point4Ppm)
+{
+    constexpr long long measuredHz = 19'999'952;
+    const ReachableRange reachable = reachableRange(measuredHz);
+    // The first four are where a 20000 kHz crystal's nearest setting is another.
+    std::vector<long long> requests = {3'343'999,          9'475'984,          10'059'983,
+                                       14'926'638,         14'318'180,         24'576'000,
+                                       reachable.lowestHz, reachable.highestHz};
+    for (long long hertz = 3'000'000; hertz < reachable.highestHz; hertz += 4'999'999)
+        requests.push_back(hertz);
+    for (const long long requestHz : requests) {
+        SCOPED_TRACE(std::to_string(requestHz) + " Hz");
+        const auto expected = bruteForce(requestHz, measuredHz);
+        ASSERT_TRUE(expected.has_value());
+        EXPECT_EQ(planPrecisely(requestHz, measuredHz), expected);
+    }
+}
+
 TEST(PreciseSearch, AgreesWithBruteForceOnASeededRandomSample)
 {
     std::mt19937_64 random(20261223);

@@ -1,0 +1,135 @@
+#include "cli/board_crystal.h"
+
+#include <algorithm>
+
+#include "plan/decimal_number.h"
+#include "plan/number_text.h"
+#include "plan/precise_plan.h"
+
+namespace vortak::cli {
+
+namespace {
+
+constexpr std::string_view blanks = " \t";
+constexpr std::string_view ppmUnit = "ppm";
+
+const char* const fileHeading =
+    "# Vortak's board crystals: a board and its crystal a line, in kHz or as a\n"
+    "# correction in ppm of 20000 kHz, such as\n"
+    "#   /dev/ttyUSB0 19999.952\n"
+    "#   COM3 -2.4ppm\n"
+    "# vortak-cli reference BOARD CRYSTAL writes them; set, sweep and list --precise\n"
+    "# --port BOARD plan for them.\n";
+
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The crystal of a correction in ppm of the 20000 kHz crystal, to the
+// nearest Hz: a thousandth of a ppm is 0.02 Hz, so Hz = thousandths / 50.
+Reading<BoardCrystal> readPpm(std::string_view text)
+{
+    const std::string_view number = text.substr(0, text.size() - ppmUnit.size());
+    const auto reading = readDecimal(number);
+    const std::string bounds = std::string(text) + ": a correction is within -1000ppm to +1000ppm";
+    if (!reading || reading->length != number.size())
+        return {{}, std::string(text) + ": not a correction in ppm, such as -2.4ppm"};
+    const auto thousandths = wholeNumber(reading->number, 3, Rounding::HalfAwayFromZero, 12);
+    if (!thousandths || *thousandths > mostPpmThousandths || *thousandths < -mostPpmThousandths)
+        return {{}, bounds};
+    const long long offset = (std::abs(*thousandths) + 25) / 50;
+    const long long hertz = defaultReferenceHz + (*thousandths < 0 ? -offset : offset);
+    return {BoardCrystal{std::string(text), hertz}, {}};
+}
+
+Reading<BoardCrystal> readKHz(std::string_view text)
+{
+    const auto hertz = readWholeHertz(text, "a crystal");
+    if (!hertz.value)
+        return {{}, hertz.problem};
+    if (*hertz.value < lowestReferenceHz || *hertz.value > highestReferenceHz)
+        return {{},
+                std::string(text) +
+                    " kHz: a crystal must be 5000 to 27000 kHz, as the datasheet allows"};
+    return {BoardCrystal{std::string(text.starts_with('+') ? text.substr(1) : text), *hertz.value},
+            {}};
+}
+
+CrystalLine lineOf(std::string_view raw)
+{
+    const std::string_view line = trimmed(raw);
+    if (line.empty() || line.starts_with('#'))
+        return {std::nullopt, std::nullopt, std::string(raw), {}};
+    const std::size_t gap = line.find_last_of(blanks);
+    if (gap == std::string_view::npos)
+        return {std::nullopt, std::nullopt, std::string(raw),
+                "not a board and its crystal, such as \"/dev/ttyUSB0 19999.952\""};
+    const std::string board(trimmed(line.substr(0, gap)));
+    const auto crystal = readBoardCrystal(line.substr(gap + 1));
+    if (!crystal.value)
+        return {board, std::nullopt, std::string(raw), crystal.problem};
+    return {board, crystal.value, std::string(raw), {}};
+}
+
+} // namespace
+
+Reading<BoardCrystal> readBoardCrystal(std::string_view text)
+{
+    if (text.size() > ppmUnit.size() && text.ends_with(ppmUnit))
+        return readPpm(text);
+    return readKHz(text);
+}
+
+std::vector<CrystalLine> readCrystalLines(std::string_view text)
+{
+    std::vector<CrystalLine> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.push_back(lineOf(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::string withCrystal(const std::vector<CrystalLine>& lines, const std::string& board,
+                        const std::optional<BoardCrystal>& crystal, std::string_view lineEnd)
+{
+    const std::string end(lineEnd);
+    const std::string newLine = crystal ? board + " " + crystal->text : std::string();
+    std::string text = lines.empty() ? fileHeading : "";
+    bool placed = false;
+    for (const CrystalLine& line : lines) {
+        const bool same = line.board && *line.board == board;
+        if (!same)
+            text += line.text + end;
+        else if (!placed && crystal)
+            text += newLine + end;
+        placed = placed || same;
+    }
+    return placed || !crystal ? text : text + newLine + end;
+}
+
+std::optional<BoardCrystal> crystalOf(const std::vector<CrystalLine>& lines,
+                                      const std::string& board)
+{
+    for (const CrystalLine& line : lines)
+        if (line.board && *line.board == board)
+            return line.crystal; // a line it cannot read hides no other
+    return std::nullopt;
+}
+
+std::string crystalText(const BoardCrystal& crystal)
+{
+    const std::string kHz = kHzText(crystal.hertz) + " kHz";
+    return crystal.text.ends_with(ppmUnit) ? kHz + " (" + crystal.text + ")" : kHz;
+}
+
+} // namespace vortak::cli

@@ -1,0 +1,203 @@
+// vortak-cli reference: each board's measured crystal in the user's
+// configuration, kept with "reference BOARD KHZ" or "reference BOARD
+// -2.4ppm", taken out with "reference BOARD --clear", listed with
+// "reference"; --precise plans for it.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <iostream>
+
+#include "cli/arguments.h"
+#include "cli/board_crystal.h"
+#include "cli/board_crystals.h"
+#include "cli/commands.h"
+#include "cli/port_problems.h"
+#include "cli/preset_file.h"
+#include "cli/usage.h"
+#include "link/port_device.h"
+#include "plan/number_text.h"
+#include "plan/precise_plan.h"
+
+namespace vortak::cli {
+
+namespace {
+
+struct CrystalFile {
+    std::string path;
+    std::vector<CrystalLine> lines;
+    std::string lineEnd = "\n";
+};
+
+// The file's lines; none when it is not there yet. Empty, with the reason on
+// standard error, when it cannot be read.
+std::optional<CrystalFile> readCrystals()
+{
+    const std::string path = configFilePath("crystals", "crystals.txt");
+    if (path.empty()) {
+        std::cerr << "vortak-cli: no place for board crystals: neither XDG_CONFIG_HOME nor HOME "
+                     "(APPDATA on Windows) names a folder"
+                  << std::endl;
+        return std::nullopt;
+    }
+    QFile file(QString::fromStdString(path));
+    if (!file.exists())
+        return CrystalFile{path, {}};
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::cerr << "vortak-cli: cannot read " << path << ": " << file.errorString().toStdString()
+                  << std::endl;
+        return std::nullopt;
+    }
+    const std::string text = file.readAll().toStdString();
+    return CrystalFile{path, readCrystalLines(text), std::string(lineEndOf(text))};
+}
+
+// Whole or not at all: a file cut short never replaces the user's crystals.
+bool writeCrystals(const std::string& path, const std::string& text)
+{
+    const QString name = QString::fromStdString(path);
+    QSaveFile file(name);
+    const bool written = QDir().mkpath(QFileInfo(name).absolutePath()) &&
+                         file.open(QIODevice::WriteOnly) &&
+                         file.write(text.data(), static_cast<qint64>(text.size())) ==
+                             static_cast<qint64>(text.size()) &&
+                         file.commit();
+    if (!written)
+        std::cerr << "vortak-cli: cannot write " << path << ": "
+                  << (file.errorString().isEmpty() ? std::string("its folder cannot be made")
+                                                   : file.errorString().toStdString())
+                  << std::endl;
+    return written;
+}
+
+// The name a board is kept under, whatever name it is given by: on Linux its
+// link in /dev/serial/by-id, which follows a USB adapter to another ttyUSB
+// number, else its device's canonical path; on Windows its COMn name as
+// Windows knows it ("com3", "COM3:" and "\\.\COM3" are COM3).
+std::optional<std::string> boardName(const std::string& port, bool sayWhyNot = true)
+{
+    const PortDevice device = locatePortDevice(port);
+    if (device.problem.any()) {
+        if (sayWhyNot)
+            std::cerr << "vortak-cli: no board at " << port << ": " << problemText(device.problem)
+                      << std::endl;
+        return std::nullopt;
+    }
+    const std::string stable = stableNameFor(device.path);
+    return stable.empty() ? device.path : stable;
+}
+
+// The board's line, when the file has one (readable or not).
+std::optional<std::size_t> lineOf(const CrystalFile& crystals, const std::string& board)
+{
+    for (std::size_t i = 0; i < crystals.lines.size(); ++i)
+        if (crystals.lines[i].board == board)
+            return i;
+    return std::nullopt;
+}
+
+void noteBadLine(const CrystalFile& crystals, std::size_t i)
+{
+    std::cerr << "vortak-cli: " << crystals.path << ":" << i + 1 << ": \"" << crystals.lines[i].text
+              << "\": " << crystals.lines[i].problem << std::endl;
+}
+
+bool noteBadLines(const CrystalFile& crystals)
+{
+    bool bad = false;
+    for (std::size_t i = 0; i < crystals.lines.size(); ++i)
+        if (!crystals.lines[i].problem.empty()) {
+            noteBadLine(crystals, i);
+            bad = true;
+        }
+    return bad;
+}
+
+int listCrystals()
+{
+    const auto crystals = readCrystals();
+    if (!crystals)
+        return notRead;
+    for (const CrystalLine& line : crystals->lines)
+        if (line.board && line.crystal)
+            std::cout << *line.board << " " << crystalText(*line.crystal) << "\n";
+    std::cout << std::flush;
+    return noteBadLines(*crystals) ? notRead : done;
+}
+
+int keep(const std::string& port, const std::optional<std::string>& crystalArgument)
+{
+    std::optional<BoardCrystal> crystal;
+    if (crystalArgument) {
+        const auto reading = readBoardCrystal(*crystalArgument);
+        if (!reading.value)
+            return refuseValue(reading.problem);
+        crystal = reading.value;
+    }
+    const auto board = boardName(port);
+    if (!board)
+        return portFailed;
+    const auto crystals = readCrystals();
+    if (!crystals)
+        return notRead;
+    if (!crystal && !lineOf(*crystals, *board)) {
+        std::cout << "no crystal kept for " << *board << "\n";
+        return done;
+    }
+    if (!writeCrystals(crystals->path,
+                       withCrystal(crystals->lines, *board, crystal, crystals->lineEnd)))
+        return notWritten;
+    if (crystal)
+        std::cout << *board << ": crystal " << crystalText(*crystal) << ", kept in "
+                  << crystals->path << "\n";
+    else
+        std::cout << *board << ": crystal cleared from " << crystals->path << "\n";
+    return done;
+}
+
+} // namespace
+
+int reference(const QCommandLineParser& options, const QStringList& arguments)
+{
+    const bool clear = options.isSet("clear");
+    if (arguments.isEmpty() && !clear)
+        return listCrystals();
+    if (clear && arguments.size() == 1)
+        return keep(arguments[0].toStdString(), std::nullopt);
+    if (!clear && arguments.size() == 2)
+        return keep(arguments[0].toStdString(), arguments[1].toStdString());
+    return refuse("reference takes BOARD KHZ, BOARD PPMppm, BOARD --clear, or nothing");
+}
+
+std::optional<long long> preciseReference(const QCommandLineParser& options)
+{
+    if (options.isSet("ref") || !options.isSet("port"))
+        return readReference(valueOf(options, "ref"));
+    const auto crystals = readCrystals();
+    if (!crystals)
+        return std::nullopt;
+    const auto board = boardName(options.value("port").toStdString(), false);
+    if (!board) // the port's own opening says why
+        return defaultReferenceHz;
+    const auto line = lineOf(*crystals, *board);
+    if (line && !crystals->lines[*line].crystal) { // never the 20000 kHz over a doubt
+        noteBadLine(*crystals, *line);
+        return std::nullopt;
+    }
+    return line ? crystals->lines[*line].crystal->hertz : defaultReferenceHz;
+}
+
+std::string boardCrystalNote(const QCommandLineParser& options, long long referenceHz)
+{
+    if (options.isSet("ref") || !options.isSet("port") || !options.isSet("precise"))
+        return {};
+    const auto crystals = readCrystals();
+    const auto board =
+        crystals ? boardName(options.value("port").toStdString(), false) : std::nullopt;
+    const auto crystal = board ? crystalOf(crystals->lines, *board) : std::nullopt;
+    if (!crystal || crystal->hertz != referenceHz)
+        return {};
+    return " with this board's crystal " + kHzText(crystal->hertz) + " kHz";
+}
+
+} // namespace vortak::cli

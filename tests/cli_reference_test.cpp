@@ -1,0 +1,171 @@
+// Each board's crystal as a user keeps it: written in kHz or ppm, refused
+// out of bounds, listed, cleared and edited by hand, in a configuration
+// folder of the test's own; and --precise planning for it on the board.
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "cli_process.h"
+
+namespace vortak {
+namespace {
+
+// vortak-cli with XDG_CONFIG_HOME in a folder of its own, removed after.
+struct Config {
+    QTemporaryDir folder;
+    QString crystalsPath() const { return folder.filePath("vortak/crystals"); }
+
+    Finished cli(const QStringList& arguments) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_CONFIG_HOME", folder.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(VORTAK_CLI, arguments);
+        return finish(process);
+    }
+    QString crystals() const
+    {
+        QFile file(crystalsPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    void write(const QString& text) const
+    {
+        ASSERT_TRUE(QDir().mkpath(folder.filePath("vortak")));
+        QFile file(crystalsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+};
+
+// /dev/null stands for a board: a character device any user may write.
+const QString board = "/dev/null";
+
+struct CrystalRow {
+    const char* given;
+    int exitCode;
+    const char* listed; // what reference lists after it, or the problem said
+};
+
+const CrystalRow crystalRows[] = {
+    {"19999.952", 0, "/dev/null 19999.952 kHz"},
+    {"+19999.952", 0, "/dev/null 19999.952 kHz"},
+    {"2e4", 0, "/dev/null 20000 kHz"},
+    {"5000", 0, "/dev/null 5000 kHz"},
+    {"27000", 0, "/dev/null 27000 kHz"},
+    {"-2.4ppm", 0, "/dev/null 19999.952 kHz (-2.4ppm)"},
+    {"+1000ppm", 0, "/dev/null 20020 kHz (+1000ppm)"},
+    {"-1000ppm", 0, "/dev/null 19980 kHz (-1000ppm)"},
+    {"0.025ppm", 0, "/dev/null 20000.001 kHz (0.025ppm)"}, // half a Hz, away from zero
+    {"-0.024ppm", 0, "/dev/null 20000 kHz (-0.024ppm)"},
+    {"4999.999", 2, "4999.999 kHz: a crystal must be 5000 to 27000 kHz"},
+    {"27000.001", 2, "27000.001 kHz: a crystal must be 5000 to 27000 kHz"},
+    {"19999.9525", 2, "a crystal is taken to 1 Hz"},
+    {"19999,952", 2, "\"19999,952\" is not a decimal number of kHz"},
+    {"1000.001ppm", 2, "1000.001ppm: a correction is within -1000ppm to +1000ppm"},
+    {"-1000.001ppm", 2, "-1000.001ppm: a correction is within -1000ppm to +1000ppm"},
+    {"2,4ppm", 2, "2,4ppm: not a correction in ppm, such as -2.4ppm"},
+    {"ppm", 2, "\"ppm\" is not a decimal number of kHz"},
+};
+
+TEST(BoardCrystal, TakesKHzAndPpmWithinTheirBoundsAndNamesWhatIsWrong)
+{
+    for (const CrystalRow& row : crystalRows) {
+        SCOPED_TRACE(row.given);
+        const Config config;
+        const Finished kept = config.cli({"reference", board, row.given});
+        EXPECT_EQ(kept.exitCode, row.exitCode) << kept.err.toStdString();
+        if (row.exitCode != 0) {
+            EXPECT_TRUE(kept.err.contains(row.listed)) << kept.err.toStdString();
+            EXPECT_FALSE(QFile::exists(config.crystalsPath()));
+            continue;
+        }
+        const Finished listed = config.cli({"reference"});
+        EXPECT_EQ(listed.exitCode, 0);
+        EXPECT_EQ(listed.out.toStdString(), std::string(row.listed) + "\n");
+    }
+}
+
+TEST(BoardCrystal, IsWrittenReadBackReplacedAndClearedInAFileAPersonEdits)
+{
+    const Config config;
+    config.write("# my boards\r\n/dev/zero 20000.1\r\n\r\n");
+    EXPECT_EQ(config.cli({"reference", board, "-2.4ppm"}).exitCode, 0);
+    EXPECT_EQ(config.crystals().toStdString(),
+              "# my boards\r\n/dev/zero 20000.1\r\n\r\n/dev/null -2.4ppm\r\n");
+    EXPECT_EQ(config.cli({"reference", board, "19999.95"}).exitCode, 0);
+    EXPECT_EQ(config.crystals().toStdString(),
+              "# my boards\r\n/dev/zero 20000.1\r\n\r\n/dev/null 19999.95\r\n");
+    const Finished listed = config.cli({"reference"});
+    EXPECT_EQ(listed.out.toStdString(), "/dev/zero 20000.1 kHz\n/dev/null 19999.95 kHz\n");
+    EXPECT_EQ(config.cli({"reference", "--clear", board}).exitCode, 0);
+    EXPECT_EQ(config.crystals().toStdString(), "# my boards\r\n/dev/zero 20000.1\r\n\r\n");
+    const Finished again = config.cli({"reference", board, "--clear"});
+    EXPECT_EQ(again.exitCode, 0);
+    EXPECT_EQ(again.out.toStdString(), "no crystal kept for /dev/null\n");
+
+    // A line a person mistyped is named; --precise never plans past it for 20000 kHz.
+    config.write("/dev/zero 20000,1\n");
+    const Finished bad = config.cli({"reference"});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.err.contains(config.crystalsPath() + ":1: \"/dev/zero 20000,1\":"))
+        << bad.err.toStdString();
+    const Finished unplanned = config.cli({"set", "--precise", "14318.18", "--port", "/dev/zero"});
+    EXPECT_EQ(unplanned.exitCode, 2);
+    EXPECT_TRUE(unplanned.err.contains(":1: \"/dev/zero 20000,1\":"))
+        << unplanned.err.toStdString();
+    EXPECT_EQ(config.cli({"reference", "/dev/zero", "--clear"}).exitCode, 0);
+    EXPECT_EQ(config.crystals().toStdString(), "");
+}
+
+TEST(BoardCrystal, NamesABoardThatIsNotThereAndKeepsNothingForIt)
+{
+    const Config config;
+    const Finished missing = config.cli({"reference", "/dev/no-such-board", "19999.952"});
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains("no board at /dev/no-such-board: no such device"))
+        << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(config.crystalsPath()));
+    const Finished wrong = config.cli({"reference", board});
+    EXPECT_EQ(wrong.exitCode, 2);
+}
+
+// The word --precise sends for a board calibrated at -2.4 ppm is the one
+// planned for its measured crystal, 19999.952 kHz (the precise search, which
+// plan_test holds to a brute force over every setting from that crystal);
+// the grid's word does not change. At these requests a 20000 kHz crystal's
+// nearest word is another.
+TEST(BoardCrystal, PreciseSetPlansForTheBoardsMeasuredCrystal)
+{
+    const Config config;
+    SimulatedBoard simulated;
+    const QString device = deviceOf(simulated);
+    ASSERT_EQ(config.cli({"reference", device, "-2.4ppm"}).exitCode, 0);
+    for (const char* kHz : {"3343.999", "9475.984", "10059.983", "14926.638"}) {
+        SCOPED_TRACE(kHz);
+        const Finished planned =
+            config.cli({"plan", "--precise", "--ref", "19999.952", "--csv", kHz});
+        const QStringList cells = planned.out.split('\n').value(1).split(',');
+        ASSERT_GE(cells.size(), 11);
+        const QString bytes = cells[8] + " " + cells[9] + " " + cells[10];
+        const Finished sent = config.cli({"set", "--precise", kHz, "--port", device});
+        EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+        EXPECT_TRUE(sent.out.startsWith("apply 65 " + bytes + " (")) << sent.out.toStdString();
+        EXPECT_TRUE(sent.out.endsWith(" with this board's crystal 19999.952 kHz\n"))
+            << sent.out.toStdString();
+        const Finished given =
+            config.cli({"set", "--precise", "--ref", "20000", kHz, "--port", device});
+        EXPECT_FALSE(given.out.contains("this board's crystal")) << given.out.toStdString();
+        EXPECT_FALSE(given.out.startsWith("apply 65 " + bytes + " (")) // the crystal matters here
+            << given.out.toStdString();
+    }
+    const Finished grid = config.cli({"set", "15020", "--port", device});
+    EXPECT_EQ(grid.out.toStdString(),
+              "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\n");
+}
+
+} // namespace
+} // namespace vortak
