@@ -13,11 +13,18 @@ namespace {
 constexpr std::string_view blanks = " \t";
 constexpr std::string_view ppmUnit = "ppm";
 
+// A board as this system names it.
+#ifdef _WIN32
+#define VORTAK_EXAMPLE_BOARD "COM3"
+#else
+#define VORTAK_EXAMPLE_BOARD "/dev/ttyUSB0"
+#endif
+
 const char* const fileHeading =
     "# Vortak's board crystals: a board and its crystal a line, in kHz or as a\n"
     "# correction in ppm of 20000 kHz, such as\n"
-    "#   /dev/ttyUSB0 19999.952\n"
-    "#   COM3 -2.4ppm\n"
+    "#   " VORTAK_EXAMPLE_BOARD " 19999.952\n"
+    "#   " VORTAK_EXAMPLE_BOARD " -2.4ppm\n"
     "# vortak-cli reference BOARD CRYSTAL writes them; set, sweep and list --precise\n"
     "# --port BOARD plan for them.\n";
 
@@ -67,7 +74,7 @@ CrystalLine lineOf(std::string_view raw)
     const std::size_t gap = line.find_last_of(blanks);
     if (gap == std::string_view::npos)
         return {std::nullopt, std::nullopt, std::string(raw),
-                "not a board and its crystal, such as \"/dev/ttyUSB0 19999.952\""};
+                "not a board and its crystal, such as \"" VORTAK_EXAMPLE_BOARD " 19999.952\""};
     const std::string board(trimmed(line.substr(0, gap)));
     const auto crystal = readBoardCrystal(line.substr(gap + 1));
     if (!crystal.value)

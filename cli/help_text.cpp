@@ -115,6 +115,26 @@ const std::vector<Option> options = {
 const char* helpAndVersion = "  -h, --help     this help; after a command, that command's help\n"
                              "  -v, --version  the version\n";
 
+// Where each board's crystal is kept, and under which of its names.
+#ifdef _WIN32
+const char* const crystalKeeping =
+    "%APPDATA%\\Vortak\\crystals.txt, a board and its crystal a line, with a point\n"
+    "before the decimals, to edit by hand; a board under its COMn name.\n";
+#else
+const char* const crystalKeeping =
+    "$XDG_CONFIG_HOME/vortak/crystals (~/.config/vortak/crystals), on Windows\n"
+    "%APPDATA%\\Vortak\\crystals.txt, a board and its crystal a line, with a point\n"
+    "before the decimals, to edit by hand; a board under its /dev/serial/by-id\n"
+    "link where it has one, else its device.\n";
+#endif
+
+const std::string crystalNote =
+    std::string("KHZ is the board's crystal as measured, 5000 to 27000 kHz to 1 Hz, such\n"
+                "as 19999.952; PPMppm its correction of 20000 kHz within +-1000 ppm, such\n"
+                "as -2.4ppm, to the nearest Hz. set, sweep and list --precise --port BOARD\n"
+                "without --ref plan for it. They are kept in\n") +
+    crystalKeeping;
+
 struct Note {
     const char* name;
     const char* text;
@@ -140,14 +160,7 @@ const std::vector<Note> notes = {
              "it, optionally, that line's own dwell in ms: \"14318.18 500\". Blank lines\n"
              "and lines starting with # are passed over. A line that cannot be used\n"
              "is named, and nothing is sent.\n"},
-    {"crystal", "KHZ is the board's crystal as measured, 5000 to 27000 kHz to 1 Hz, such\n"
-                "as 19999.952; PPMppm its correction of 20000 kHz within +-1000 ppm, such\n"
-                "as -2.4ppm, to the nearest Hz. They are kept in\n"
-                "$XDG_CONFIG_HOME/vortak/crystals (~/.config/vortak/crystals), on Windows\n"
-                "%APPDATA%\\Vortak\\crystals.txt: a board and its crystal a line, with a\n"
-                "point before the decimals, to edit by hand. A board is kept under its\n"
-                "/dev/serial/by-id link where it has one, else its device (its COMn on\n"
-                "Windows).\n"},
+    {"crystal", crystalNote.c_str()},
     {"preset", "@NAME is the frequency saved with preset save NAME KHZ, read from\n"
                "$XDG_CONFIG_HOME/vortak/presets (~/.config/vortak/presets), on Windows\n"
                "%APPDATA%\\Vortak\\presets.txt: a name and kHz a line, such as\n"
