@@ -16,7 +16,9 @@ void note(int signal)
         noted = signal;
 }
 
-constexpr int deferred[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: a reader that goes (as "| head -n 1" does) would otherwise
+// end the program at its next line of output, the port's lock left behind.
+constexpr int deferred[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 void handleWith(void (*handler)(int))
 {
@@ -61,6 +63,8 @@ const char* DeferredSignals::pendingName() const
         return "SIGINT";
     case SIGTERM:
         return "SIGTERM";
+    case SIGPIPE:
+        return "SIGPIPE";
     default:
         return "a signal";
     }

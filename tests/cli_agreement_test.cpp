@@ -21,7 +21,7 @@ TEST(CommandLineAgreement, EverySliderPositionShowsWhatPlanAllPrints)
 {
     QProcess cli;
     cli.start(VORTAK_CLI, {"plan", "--all", "--json"});
-    ASSERT_TRUE(cli.waitForFinished(20000));
+    ASSERT_TRUE(cli.waitForFinished(-1));
     const QList<QByteArray> lines = cli.readAllStandardOutput().trimmed().split('\n');
     ASSERT_EQ(lines.size(), 5901);
 

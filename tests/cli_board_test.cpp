@@ -4,8 +4,10 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <thread>
@@ -187,6 +189,26 @@ TEST(CommandLineSignals, StopASweepInItsDwellAtOnce)
     EXPECT_EQ(board.finish(),
               std::vector<std::string>{"vortak-sim: 1 applied, 0 stored, 0 ignored"})
         << "no later frame, and no bytes of one";
+}
+
+// "| head -n 1" takes the first line and goes: the sweep's next line meets
+// a pipe with no reader, and the sweep ends as after any other signal, its
+// port and the port's lock released.
+TEST(CommandLineSignals, AReaderGoneEndsASweepWithItsPortReleased)
+{
+    SimulatedBoard board;
+    QProcess pipeline;
+    pipeline.start("/bin/sh",
+                   {"-c", "{ \"$0\" \"$@\"; echo \"status $?\" >&2; } | head -n 1", VORTAK_CLI,
+                    "sweep", "10000", "12000", "20", "--port", deviceOf(board), "--dwell", "100"});
+    const Finished done = finish(pipeline);
+    EXPECT_EQ(done.out, "apply 65 56 6 2 (10000 kHz): output 10000.000 kHz, +0.000 ppm\n");
+    EXPECT_TRUE(done.err.endsWith("vortak-cli: stopped by SIGPIPE; no frame was cut\nstatus 141\n"))
+        << done.err.toStdString();
+    std::string lock = board.device.substr(std::string("/dev/").size());
+    std::replace(lock.begin(), lock.end(), '/', '_');
+    EXPECT_FALSE(std::filesystem::exists("/var/lock/LCK.." + lock))
+        << "the lock of " << board.device << " outlived its program";
 }
 
 TEST(CommandLineBoard, SweepSaysAPortLostInTheCommandLinesTerms)

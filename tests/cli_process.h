@@ -18,10 +18,15 @@ struct Finished {
     QString err;
 };
 
+// Waits for the program's end however long a loaded machine makes it take
+// (the test's own time-out is the limit): a QProcess that went out of scope
+// with it still running would kill it, leaving its port's lock behind.
 inline Finished finish(QProcess& process)
 {
-    process.waitForFinished(20000);
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+    process.waitForFinished(-1);
+    const bool ended =
+        process.state() == QProcess::NotRunning && process.error() != QProcess::FailedToStart;
+    return {ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }

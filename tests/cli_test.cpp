@@ -323,7 +323,7 @@ TEST(CommandLine, FailedStoreFrameEndsWithStatus1)
                       {"set", "8000", "--port", QString::fromStdString(board.path), "--store"});
         const std::vector<int> applied = board.received(4, std::chrono::seconds(5));
         board.stallOutput(true);
-        ASSERT_TRUE(process.waitForFinished(20000));
+        ASSERT_TRUE(process.waitForFinished(-1));
         board.stallOutput(false);
         std::vector<int> received = applied;
         for (const int byte : board.received(8 - applied.size(), std::chrono::milliseconds(100)))

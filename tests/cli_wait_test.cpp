@@ -34,10 +34,13 @@ struct Finished {
     std::string err;
 };
 
+// However long it takes: see finish() in cli_process.h.
 Finished finish(QProcess& cli)
 {
-    cli.waitForFinished(20000);
-    return {cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
+    cli.waitForFinished(-1);
+    const bool ended =
+        cli.state() == QProcess::NotRunning && cli.error() != QProcess::FailedToStart;
+    return {ended && cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1,
             QString::fromUtf8(cli.readAllStandardError()).toStdString()};
 }
 
@@ -183,7 +186,7 @@ TEST(SimulatorOptions, EachIsAnsweredWithItsReason)
         SCOPED_TRACE(row.arguments.join(' ').toStdString());
         QProcess simulator;
         simulator.start(VORTAK_SIM, row.arguments);
-        simulator.waitForFinished(5000);
+        simulator.waitForFinished(-1);
         EXPECT_EQ(simulator.exitCode(), row.exitCode);
         const QString said =
             QString::fromUtf8(row.exitCode == 0 ? simulator.readAllStandardOutput()
