@@ -59,7 +59,12 @@ check_cut_frames() {
         ! killed_inside_a_write || in_write=true
         said=$(cli set 15020 --port 2 2>"$work/set-after-kill") ||
             fail "set after the kill exited $?: $(cat "$work/set-after-kill")"
-        case "$said" in "apply 65 60 88 47 (15020 kHz)"*) ;; *) fail "set after the kill said \"$said\"" ;; esac
+        # A kill inside a hand-off leaves the frame in doubt, said on a line before.
+        case "$said" in
+        "apply 65 60 88 47 (15020 kHz)"* | "in doubt: "*"
+apply 65 60 88 47 (15020 kHz)"*) ;;
+        *) fail "set after the kill said \"$said\"" ;;
+        esac
         ! grep -q 'cut a frame short' "$work/set-after-kill" || cut=$((cut + 1))
         garbage_after "$lines" >"$work/garbage"
         grep '^apply ' "$strict_log" | tail -n 1 | grep -q '^apply 65 60 88 47:' ||
