@@ -93,7 +93,9 @@ TEST(BoardCrystal, IsWrittenReadBackReplacedAndClearedInAFileAPersonEdits)
 {
     const Config config;
     config.write("# my boards\r\n/dev/zero 20000.1\r\n\r\n");
-    EXPECT_EQ(config.cli({"reference", board, "-2.4ppm"}).exitCode, 0);
+    const Finished kept = config.cli({"reference", board, "-2.4ppm"});
+    EXPECT_EQ(kept.exitCode, 0);
+    EXPECT_EQ(kept.err.toStdString(), "");
     EXPECT_EQ(config.crystals().toStdString(),
               "# my boards\r\n/dev/zero 20000.1\r\n\r\n/dev/null -2.4ppm\r\n");
     EXPECT_EQ(config.cli({"reference", board, "19999.95"}).exitCode, 0);
@@ -131,6 +133,17 @@ TEST(BoardCrystal, NamesABoardThatIsNotThereAndKeepsNothingForIt)
     EXPECT_FALSE(QFile::exists(config.crystalsPath()));
     const Finished wrong = config.cli({"reference", board});
     EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_EQ(config.cli({"reference", board, "20000", "--clear"}).exitCode, 2);
+    EXPECT_FALSE(QFile::exists(config.crystalsPath()));
+
+    // A configuration folder that cannot be made: said, and not kept.
+    QFile blocking(config.folder.filePath("vortak"));
+    ASSERT_TRUE(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    const Finished unwritten = config.cli({"reference", board, "19999.952"});
+    EXPECT_EQ(unwritten.exitCode, 1);
+    EXPECT_TRUE(unwritten.err.contains("cannot write " + config.crystalsPath()))
+        << unwritten.err.toStdString();
 }
 
 // The word --precise sends for a board calibrated at -2.4 ppm is the one
