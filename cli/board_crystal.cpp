@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/config_file.h"
 #include "plan/decimal_number.h"
 #include "plan/number_text.h"
 #include "plan/precise_plan.h"
@@ -94,15 +95,8 @@ Reading<BoardCrystal> readBoardCrystal(std::string_view text)
 std::vector<CrystalLine> readCrystalLines(std::string_view text)
 {
     std::vector<CrystalLine> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+    for (const std::string_view line : linesOf(text))
         lines.push_back(lineOf(line));
-        start = end + 1;
-    }
     return lines;
 }
 

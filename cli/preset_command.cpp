@@ -1,13 +1,10 @@
 // vortak-cli preset: named frequencies in the user's configuration, saved
 // with "preset save NAME KHZ", listed with "preset list", and sent with
 // "set @NAME".
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/config_file.h"
 #include "cli/frequency_reading.h"
 #include "cli/preset_file.h"
 #include "cli/presets.h"
@@ -30,41 +27,10 @@ struct PresetFile {
 // standard error, when it cannot be read.
 std::optional<PresetFile> readPresets()
 {
-    const std::string path = presetFilePath();
-    if (path.empty()) {
-        std::cerr << "vortak-cli: no place for presets: neither XDG_CONFIG_HOME nor HOME (APPDATA "
-                     "on Windows) names a folder"
-                  << std::endl;
+    const auto file = readConfigFile(presetFilePath(), "presets");
+    if (!file)
         return std::nullopt;
-    }
-    QFile file(QString::fromStdString(path));
-    if (!file.exists())
-        return PresetFile{path, {}};
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "vortak-cli: cannot read " << path << ": " << file.errorString().toStdString()
-                  << std::endl;
-        return std::nullopt;
-    }
-    const std::string text = file.readAll().toStdString();
-    return PresetFile{path, readPresetLines(text), std::string(lineEndOf(text))};
-}
-
-// Whole or not at all: a file cut short never replaces the user's presets.
-bool writePresets(const std::string& path, const std::string& text)
-{
-    const QString name = QString::fromStdString(path);
-    QSaveFile file(name);
-    const bool written = QDir().mkpath(QFileInfo(name).absolutePath()) &&
-                         file.open(QIODevice::WriteOnly) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) ==
-                             static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written)
-        std::cerr << "vortak-cli: cannot write " << path << ": "
-                  << (file.errorString().isEmpty() ? std::string("its folder cannot be made")
-                                                   : file.errorString().toStdString())
-                  << std::endl;
-    return written;
+    return PresetFile{file->path, readPresetLines(file->text), std::string(lineEndOf(file->text))};
 }
 
 // The lines that are no preset, each named where a person would look.
@@ -98,7 +64,7 @@ int save(const QStringList& arguments)
     if (!presets)
         return notRead;
     const Preset preset{name, kHz.starts_with('+') ? kHz.substr(1) : kHz};
-    if (!writePresets(presets->path, withPreset(presets->lines, preset, presets->lineEnd)))
+    if (!writeConfigFile(presets->path, withPreset(presets->lines, preset, presets->lineEnd)))
         return notWritten;
     std::cout << "saved " << preset.name << " " << preset.kHz << " in " << presets->path << "\n";
     return done;

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <algorithm>
 
+#include "cli/config_file.h"
 #include "cli/frequency_reading.h"
 
 namespace vortak::cli {
@@ -85,15 +86,8 @@ bool isPresetName(std::string_view name)
 std::vector<PresetLine> readPresetLines(std::string_view text)
 {
     std::vector<PresetLine> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
+    for (const std::string_view line : linesOf(text))
         lines.push_back(lineOf(line));
-        start = end + 1;
-    }
     return lines;
 }
 

@@ -2,16 +2,13 @@
 // configuration, kept with "reference BOARD KHZ" or "reference BOARD
 // -2.4ppm", taken out with "reference BOARD --clear", listed with
 // "reference"; --precise plans for it.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <iostream>
 
 #include "cli/arguments.h"
 #include "cli/board_crystal.h"
 #include "cli/board_crystals.h"
 #include "cli/commands.h"
+#include "cli/config_file.h"
 #include "cli/port_problems.h"
 #include "cli/preset_file.h"
 #include "cli/usage.h"
@@ -33,41 +30,11 @@ struct CrystalFile {
 // standard error, when it cannot be read.
 std::optional<CrystalFile> readCrystals()
 {
-    const std::string path = configFilePath("crystals", "crystals.txt");
-    if (path.empty()) {
-        std::cerr << "vortak-cli: no place for board crystals: neither XDG_CONFIG_HOME nor HOME "
-                     "(APPDATA on Windows) names a folder"
-                  << std::endl;
+    const auto file = readConfigFile(configFilePath("crystals", "crystals.txt"), "board crystals");
+    if (!file)
         return std::nullopt;
-    }
-    QFile file(QString::fromStdString(path));
-    if (!file.exists())
-        return CrystalFile{path, {}};
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::cerr << "vortak-cli: cannot read " << path << ": " << file.errorString().toStdString()
-                  << std::endl;
-        return std::nullopt;
-    }
-    const std::string text = file.readAll().toStdString();
-    return CrystalFile{path, readCrystalLines(text), std::string(lineEndOf(text))};
-}
-
-// Whole or not at all: a file cut short never replaces the user's crystals.
-bool writeCrystals(const std::string& path, const std::string& text)
-{
-    const QString name = QString::fromStdString(path);
-    QSaveFile file(name);
-    const bool written = QDir().mkpath(QFileInfo(name).absolutePath()) &&
-                         file.open(QIODevice::WriteOnly) &&
-                         file.write(text.data(), static_cast<qint64>(text.size())) ==
-                             static_cast<qint64>(text.size()) &&
-                         file.commit();
-    if (!written)
-        std::cerr << "vortak-cli: cannot write " << path << ": "
-                  << (file.errorString().isEmpty() ? std::string("its folder cannot be made")
-                                                   : file.errorString().toStdString())
-                  << std::endl;
-    return written;
+    return CrystalFile{file->path, readCrystalLines(file->text),
+                       std::string(lineEndOf(file->text))};
 }
 
 // The name a board is kept under, whatever name it is given by: on Linux its
@@ -144,8 +111,8 @@ int keep(const std::string& port, const std::optional<std::string>& crystalArgum
         std::cout << "no crystal kept for " << *board << "\n";
         return done;
     }
-    if (!writeCrystals(crystals->path,
-                       withCrystal(crystals->lines, *board, crystal, crystals->lineEnd)))
+    if (!writeConfigFile(crystals->path,
+                         withCrystal(crystals->lines, *board, crystal, crystals->lineEnd)))
         return notWritten;
     if (crystal)
         std::cout << *board << ": crystal " << crystalText(*crystal) << ", kept in "
