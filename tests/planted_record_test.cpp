@@ -11,6 +11,7 @@
 #include <functional>
 #include <grp.h>
 #include <map>
+#include <memory>
 #include <pwd.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -308,11 +309,17 @@ TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroup)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to cut a frame as root and pay it as another user";
-    char name[] = "/tmp/vortak-shared-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
+    std::string name = (fs::temp_directory_path() / "vortak-shared-XXXXXX").string();
+    ASSERT_NE(mkdtemp(name.data()), nullptr);
     const std::string folder = name;
-    ASSERT_EQ(chmod(folder.c_str(), 01777), 0); // as /var/lock
     const std::string kept = getenv("VORTAK_RECORD_FOLDER");
+    // Gone, and the suite's own record folder back, however the test ends.
+    const std::shared_ptr<void> restored(nullptr, [&](void*) {
+        setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    });
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0); // as /var/lock
     setenv("VORTAK_RECORD_FOLDER", folder.c_str(), 1);
     SimulatedBoard board(true);
     struct stat device {};
@@ -356,8 +363,6 @@ TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroup)
         line = line.substr(0, line.starts_with("vortak-sim:") ? line.size() : line.find(':'));
     EXPECT_EQ(received, (std::vector<std::string>{"apply 65 56 65 176", "apply 65 56 66 37",
                                                   "vortak-sim: 2 applied, 0 stored, 0 ignored"}));
-    setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
-    fs::remove_all(folder);
 }
 
 // Every state the program writes is believed on reading, as it was written.
