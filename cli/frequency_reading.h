@@ -4,25 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "plan/khz_number.h"
+
 // Reading the frequencies of the command line, one set of number forms for
 // the grid and for --precise: decimal kHz with an optional plus sign,
 // decimals and exponent, such as 15020, +8000.5, 14318.18 and 1.5e4. Each
-// reader gives the value, or the problem that names the argument.
+// reader gives the value, or the problem that names the argument; the
+// number itself is read by plan/khz_number.
 namespace vortak::cli {
-
-// A number of kHz as typed.
-struct KHzNumber {
-    double kHz = 0;                 // as the nearest double; infinite beyond a double
-    std::optional<long long> hertz; // exactly, when it is whole Hz below 10^15 Hz
-};
-
-// What a reader gives: the value, or the problem with the argument.
-template <typename Value> struct Reading {
-    std::optional<Value> value;
-    std::string problem;
-};
-
-Reading<KHzNumber> readKHzNumber(std::string_view text, std::string_view what);
 
 // A request on the window's grid: the number as typed, and the slider
 // frequency it is moved to (an exact half to the even step).
@@ -41,8 +30,5 @@ void noteOffGrid(std::string_view text, const GridRequest& request);
 
 // A request to 1 Hz that the chip reaches from the reference, in Hz.
 Reading<long long> readPreciseRequest(std::string_view text, long long referenceHz);
-
-// A number of kHz to 1 Hz, 0 or more, such as a step: in Hz.
-Reading<long long> readWholeHertz(std::string_view text, std::string_view what);
 
 } // namespace vortak::cli

@@ -4,11 +4,11 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "cli/config_file.h"
 #include "cli/frequency_reading.h"
 #include "cli/preset_file.h"
 #include "cli/presets.h"
 #include "cli/usage.h"
+#include "config/config_file.h"
 
 namespace vortak::cli {
 
@@ -28,9 +28,12 @@ struct PresetFile {
 std::optional<PresetFile> readPresets()
 {
     const auto file = readConfigFile(presetFilePath(), "presets");
-    if (!file)
+    if (!file.value) {
+        std::cerr << "vortak-cli: " << file.problem << std::endl;
         return std::nullopt;
-    return PresetFile{file->path, readPresetLines(file->text), std::string(lineEndOf(file->text))};
+    }
+    return PresetFile{file.value->path, readPresetLines(file.value->text),
+                      std::string(lineEndOf(file.value->text))};
 }
 
 // The lines that are no preset, each named where a person would look.
@@ -64,8 +67,12 @@ int save(const QStringList& arguments)
     if (!presets)
         return notRead;
     const Preset preset{name, kHz.starts_with('+') ? kHz.substr(1) : kHz};
-    if (!writeConfigFile(presets->path, withPreset(presets->lines, preset, presets->lineEnd)))
+    const ConfigWriting writing =
+        writeConfigFile(presets->path, withPreset(presets->lines, preset, presets->lineEnd));
+    if (!writing.written) {
+        std::cerr << "vortak-cli: " << writing.problem << std::endl;
         return notWritten;
+    }
     std::cout << "saved " << preset.name << " " << preset.kHz << " in " << presets->path << "\n";
     return done;
 }

@@ -1,11 +1,9 @@
 #include "cli/preset_file.h"
 
-#include <QString>
-#include <QtGlobal>
 #include <algorithm>
 
-#include "cli/config_file.h"
 #include "cli/frequency_reading.h"
+#include "config/config_file.h"
 
 namespace vortak::cli {
 
@@ -51,28 +49,6 @@ PresetLine lineOf(std::string_view raw)
 
 std::string presetFilePath() { return configFilePath("presets", "presets.txt"); }
 
-std::string configFilePath(std::string_view linuxName, std::string_view windowsName)
-{
-    // Qt reads the variables as the system holds them (UTF-16 on Windows),
-    // so a user name of any letters survives.
-#ifdef _WIN32
-    (void)linuxName;
-    const QString appData = qEnvironmentVariable("APPDATA");
-    return appData.isEmpty()
-               ? std::string()
-               : (appData + "\\Vortak\\" + QString::fromUtf8(windowsName)).toStdString();
-#else
-    (void)windowsName;
-    const QString name = QString::fromUtf8(linuxName);
-    // XDG's rule: a relative path in the variable is to be ignored.
-    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.startsWith('/'))
-        return (config + "/vortak/" + name).toStdString();
-    const QString home = qEnvironmentVariable("HOME");
-    return home.startsWith('/') ? (home + "/.config/vortak/" + name).toStdString() : std::string();
-#endif
-}
-
 bool isPresetName(std::string_view name)
 {
     const auto allowed = [](char c) {
@@ -105,11 +81,6 @@ std::string withPreset(const std::vector<PresetLine>& lines, const Preset& prese
         placed = placed || same;
     }
     return placed ? text : text + presetText(preset) + end;
-}
-
-std::string_view lineEndOf(std::string_view text)
-{
-    return text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
 }
 
 } // namespace vortak::cli

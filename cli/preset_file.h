@@ -29,11 +29,6 @@ struct PresetLine {
 // Where the file is; empty when neither the variables nor a home say.
 std::string presetFilePath();
 
-// A file of the user's configuration: $XDG_CONFIG_HOME/vortak/LINUXNAME
-// (~/.config when that is not set or relative), %APPDATA%\Vortak\WINDOWSNAME
-// on Windows; empty when neither the variables nor a home say.
-std::string configFilePath(std::string_view linuxName, std::string_view windowsName);
-
 // Whether a name may name a preset.
 bool isPresetName(std::string_view name);
 
@@ -44,8 +39,5 @@ std::vector<PresetLine> readPresetLines(std::string_view text);
 // a new file begins with a comment that says what it holds.
 std::string withPreset(const std::vector<PresetLine>& lines, const Preset& preset,
                        std::string_view lineEnd = "\n");
-
-// "\r\n" when the text's lines end so, else "\n".
-std::string_view lineEndOf(std::string_view text);
 
 } // namespace vortak::cli

@@ -5,14 +5,14 @@
 #include <iostream>
 
 #include "cli/arguments.h"
-#include "cli/board_crystal.h"
 #include "cli/board_crystals.h"
 #include "cli/commands.h"
-#include "cli/config_file.h"
 #include "cli/port_problems.h"
-#include "cli/preset_file.h"
 #include "cli/usage.h"
-#include "link/port_device.h"
+#include "config/board_crystal.h"
+#include "config/board_name.h"
+#include "config/config_file.h"
+#include "config/crystal_file.h"
 #include "plan/number_text.h"
 #include "plan/precise_plan.h"
 
@@ -20,54 +20,28 @@ namespace vortak::cli {
 
 namespace {
 
-struct CrystalFile {
-    std::string path;
-    std::vector<CrystalLine> lines;
-    std::string lineEnd = "\n";
-};
+void say(const std::string& problem) { std::cerr << "vortak-cli: " << problem << std::endl; }
 
 // The file's lines; none when it is not there yet. Empty, with the reason on
 // standard error, when it cannot be read.
 std::optional<CrystalFile> readCrystals()
 {
-    const auto file = readConfigFile(configFilePath("crystals", "crystals.txt"), "board crystals");
-    if (!file)
-        return std::nullopt;
-    return CrystalFile{file->path, readCrystalLines(file->text),
-                       std::string(lineEndOf(file->text))};
+    auto file = readCrystalFile();
+    if (!file.value)
+        say(file.problem);
+    return std::move(file.value);
 }
 
-// The name a board is kept under, whatever name it is given by: on Linux its
-// link in /dev/serial/by-id, which follows a USB adapter to another ttyUSB
-// number, else its device's canonical path; on Windows its COMn name as
-// Windows knows it ("com3", "COM3:" and "\\.\COM3" are COM3).
+// The name the board at the port is kept under (see boardNameAt).
 std::optional<std::string> boardName(const std::string& port, bool sayWhyNot = true)
 {
-    const PortDevice device = locatePortDevice(port);
-    if (device.problem.any()) {
-        if (sayWhyNot)
-            std::cerr << "vortak-cli: no board at " << port << ": " << problemText(device.problem)
-                      << std::endl;
-        return std::nullopt;
-    }
-    const std::string stable = stableNameFor(device.path);
-    return stable.empty() ? device.path : stable;
+    const BoardName board = boardNameAt(port);
+    if (!board.name && sayWhyNot)
+        say("no board at " + port + ": " + problemText(board.problem));
+    return board.name;
 }
 
-// The board's line, when the file has one (readable or not).
-std::optional<std::size_t> lineOf(const CrystalFile& crystals, const std::string& board)
-{
-    for (std::size_t i = 0; i < crystals.lines.size(); ++i)
-        if (crystals.lines[i].board == board)
-            return i;
-    return std::nullopt;
-}
-
-void noteBadLine(const CrystalFile& crystals, std::size_t i)
-{
-    std::cerr << "vortak-cli: " << crystals.path << ":" << i + 1 << ": \"" << crystals.lines[i].text
-              << "\": " << crystals.lines[i].problem << std::endl;
-}
+void noteBadLine(const CrystalFile& crystals, std::size_t i) { say(badLineText(crystals, i)); }
 
 bool noteBadLines(const CrystalFile& crystals)
 {
@@ -107,13 +81,16 @@ int keep(const std::string& port, const std::optional<std::string>& crystalArgum
     const auto crystals = readCrystals();
     if (!crystals)
         return notRead;
-    if (!crystal && !lineOf(*crystals, *board)) {
+    if (!crystal && !lineOfBoard(*crystals, *board)) {
         std::cout << "no crystal kept for " << *board << "\n";
         return done;
     }
-    if (!writeConfigFile(crystals->path,
-                         withCrystal(crystals->lines, *board, crystal, crystals->lineEnd)))
+    const ConfigWriting writing = writeConfigFile(
+        crystals->path, withCrystal(crystals->lines, *board, crystal, crystals->lineEnd));
+    if (!writing.written) {
+        say(writing.problem);
         return notWritten;
+    }
     if (crystal)
         std::cout << *board << ": crystal " << crystalText(*crystal) << ", kept in "
                   << crystals->path << "\n";
@@ -146,7 +123,7 @@ std::optional<long long> preciseReference(const QCommandLineParser& options)
     const auto board = boardName(options.value("port").toStdString(), false);
     if (!board) // the port's own opening says why
         return defaultReferenceHz;
-    const auto line = lineOf(*crystals, *board);
+    const auto line = lineOfBoard(*crystals, *board);
     if (line && !crystals->lines[*line].crystal) { // never the 20000 kHz over a doubt
         noteBadLine(*crystals, *line);
         return std::nullopt;

@@ -1,13 +1,14 @@
-#include "cli/board_crystal.h"
+#include "config/board_crystal.h"
 
 #include <algorithm>
 
-#include "cli/config_file.h"
+#include "config/config_file.h"
 #include "plan/decimal_number.h"
+#include "plan/khz_number.h"
 #include "plan/number_text.h"
 #include "plan/precise_plan.h"
 
-namespace vortak::cli {
+namespace vortak {
 
 namespace {
 
@@ -133,4 +134,4 @@ std::string crystalText(const BoardCrystal& crystal)
     return crystal.text.ends_with(ppmUnit) ? kHz + " (" + crystal.text + ")" : kHz;
 }
 
-} // namespace vortak::cli
+} // namespace vortak

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/frequency_reading.h"
+#include "plan/reading.h"
 
 // Each board's own crystal, as measured: a plain text file a person may edit,
 // a board and its crystal a line, either in kHz ("/dev/ttyUSB0 19999.952")
@@ -14,7 +14,7 @@
 // blank lines are kept as they are. It lives in the user's configuration:
 // $XDG_CONFIG_HOME/vortak/crystals (~/.config when that is not set) on
 // Linux, %APPDATA%\Vortak\crystals.txt on Windows.
-namespace vortak::cli {
+namespace vortak {
 
 inline constexpr long long mostPpmThousandths = 1'000'000; // +-1000 ppm
 
@@ -51,4 +51,4 @@ std::optional<BoardCrystal> crystalOf(const std::vector<CrystalLine>& lines,
 // "19999.952 kHz" or "19999.952 kHz (-2.4ppm)".
 std::string crystalText(const BoardCrystal& crystal);
 
-} // namespace vortak::cli
+} // namespace vortak
