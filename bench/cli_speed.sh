@@ -1,8 +1,9 @@
 #!/bin/sh
 # vortak-cli's speed beside its references, side by side in one run, on a
 # pseudo-terminal of the board simulator:
-#   plan --all --json   against the same program's --version (the toolkit's
-#                       start alone), and its output (table, CSV and JSON)
+#   --version           against a C program that exits at once: the
+#                       program's own start, before any command loads Qt;
+#   plan --all --json   against the same program's --version, and its output (table, CSV and JSON)
 #                       byte for byte against a known-good vortak-cli's
 #                       (VORTAK_BENCH_REFERENCE, e.g. the last release's
 #                       build), or without one against
@@ -27,6 +28,8 @@ done
 work=$(mktemp -d)
 reference=$work/reference_set
 cc -O2 -o "$reference" bench/reference_set.c
+exits=$work/exits_at_once
+printf 'int main(void) { return 0; }\n' | cc -O2 -x c -o "$exits" -
 start_simulator "$build/tools/simulator/vortak-sim" /dev/null
 trap 'stop_simulator; rm -rf "$work"' EXIT
 
@@ -39,6 +42,10 @@ fi
 # The mean of command $2 (0-based) in hyperfine's results $1, in ms.
 mean_ms() { jq -r ".results[$2].mean * 1000" "$1"; }
 ratio() { jq -r "(.results[$3].mean / .results[$2].mean * 100 | round) / 100" "$1"; }
+
+echo "== --version beside a C program that exits at once"
+hyperfine -N $(runs 20 200) --output=pipe --export-json "$work/version.json" "$exits" "$cli --version"
+echo "--version takes $(jq -r '((.results[1].mean - .results[0].mean) * 1000 * 100 | round) / 100' "$work/version.json") ms more than the C program (goal 1.5)"
 
 echo "== plan --all --json beside --version"
 # The output, in each format, against the known-good one.

@@ -1,7 +1,9 @@
 // vortak-cli as a script runs it: its output, messages and exit statuses,
 // "set" against the board simulator, and agreement with the window.
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -199,6 +201,46 @@ TEST(CommandLine, PortsListsTheDeviceAComNameOpens)
                                   "\",\"by_id\":\"\",\"description\":\"\",\"usb\":\"\","
                                   "\"may_open\":true,\"problem\":\"\"}\n"))
         << json.out.toStdString();
+}
+
+// The program answers --version and the help forms itself, before it loads
+// its commands: each form, in each spelling and for each command, says what
+// the commands say of it (a "--" after it makes them read it).
+TEST(CommandLine, AnswersHelpAndVersionAsItsCommandsDo)
+{
+    std::vector<QStringList> forms = {{"--version"}, {"-v"}, {"--help"}, {"-h"}};
+    for (const char* command :
+         {"plan", "set", "sweep", "list", "decode", "plot", "preset", "reference", "ports"})
+        for (const char* help : {"--help", "-h"}) {
+            forms.push_back({help, command});
+            forms.push_back({command, help});
+        }
+    for (const QStringList& form : forms) {
+        SCOPED_TRACE(form.join(' ').toStdString());
+        const Finished answered = cli(form);
+        const Finished read = cli(form + QStringList{"--"});
+        EXPECT_EQ(answered.exitCode, 0);
+        EXPECT_EQ(answered.exitCode, read.exitCode);
+        EXPECT_EQ(answered.out.toStdString(), read.out.toStdString());
+        EXPECT_EQ(answered.err, "");
+        EXPECT_EQ(read.err, "");
+    }
+}
+
+// Without its commands beside it, the program still tells its version and
+// help, and says why it cannot run a command.
+TEST(CommandLine, SaysItsCommandsAreMissing)
+{
+    const QTemporaryDir folder;
+    const QString program = folder.filePath("vortak-cli");
+    ASSERT_TRUE(QFile::copy(VORTAK_CLI, program));
+    EXPECT_EQ(run(program, {"--version"}).out, "vortak-cli " VORTAK_VERSION "\n");
+    EXPECT_TRUE(run(program, {"plan", "--help"}).out.startsWith("usage: vortak-cli plan "));
+    const Finished command = run(program, {"plan", "8000"});
+    EXPECT_EQ(command.exitCode, 1);
+    EXPECT_EQ(command.out, "");
+    EXPECT_TRUE(command.err.startsWith("vortak-cli: its commands cannot be loaded: "))
+        << command.err.toStdString();
 }
 
 // Scripts start the simulator as test equipment and read its exit status.

@@ -30,6 +30,8 @@ rm -f "$work.log"
 program=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$prefix/$unit")
 [ "$program" = "$prefix/bin/vortak-scpi" ] || fail "the unit runs \"$program\", not $prefix/bin/vortak-scpi"
 [ -x "$program" ] || fail "the unit's program $program is not installed"
+# vortak-cli finds its commands where they were installed beside it.
+"$prefix/bin/vortak-cli" plan 8000 >/dev/null || fail "the installed vortak-cli cannot run plan"
 
 # The package's prefix, into a staging folder as the package build does.
 DESTDIR="$work/staged" cmake --install "$build" --prefix /usr >/dev/null
@@ -37,6 +39,8 @@ DESTDIR="$work/staged" cmake --install "$build" --prefix /usr >/dev/null
 program=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$work/staged/$unit")
 [ "$program" = /usr/bin/vortak-scpi ] || fail "with the /usr prefix the unit runs \"$program\""
 [ -x "$work/staged$program" ] || fail "with the /usr prefix $program is not installed"
+"$work/staged/usr/bin/vortak-cli" plan 8000 >/dev/null ||
+    fail "with the /usr prefix the installed vortak-cli cannot run plan"
 # The rest of the unit is as written, the placeholder the only change.
 sed 's|@vortak_scpi_program@|/usr/bin/vortak-scpi|' "$(dirname "$0")/../data/systemd/vortak-scpi@.service" |
     cmp -s - "$work/staged/$unit" || fail "the installed unit differs from data/systemd/vortak-scpi@.service beyond its program"
