@@ -1,12 +1,14 @@
 // vortak-cli ports: the serial ports present and the devices COMn names lead
 // to, with those names, and whether this user may open each; and on standard
-// error, where brltty's udev rule takes CH340 adapters, how to keep one.
+// error, where a CH34x adapter is plugged in with no serial port, or
+// brltty's udev rule takes such adapters, what holds it and how to keep one.
 #include <iostream>
 
-#include "cli/brltty_note.h"
 #include "cli/commands.h"
 #include "cli/port_rows.h"
 #include "cli/usage.h"
+#include "link/brltty_rule.h"
+#include "link/held_adapters.h"
 #include "link/port_list.h"
 
 namespace vortak::cli {
@@ -25,7 +27,10 @@ int ports(const QCommandLineParser& options, const QStringList& arguments)
     for (const PortRow& row : portRows(present, comNames()))
         std::cout << (json ? portJson(row, columns) : portRow(row, columns)) << "\n";
     std::cout << std::flush;
-    if (const auto note = brlttyNote(udevRuleFolders()))
+    const std::string held = heldAdaptersNote(heldAdapters(systemSysfs()), udevRuleFolders());
+    if (!held.empty())
+        std::cerr << "vortak-cli: note: " << held << std::endl;
+    else if (const auto note = brlttyNote(udevRuleFolders()))
         std::cerr << "vortak-cli: note: " << *note << std::endl;
     return done;
 }

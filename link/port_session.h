@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "link/outbox.h"
@@ -17,6 +18,9 @@ struct PortReport {
     PortStatus status;
     bool boardBehind = false; // a wanted frame has not gone out whole yet
     bool settling = false;    // the line is kept silent after the rest of a cut frame
+    // While no port is open or it is lost: what holds a CH34x adapter that is
+    // plugged in with no serial port; empty when none is held.
+    std::string heldAdapters;
 };
 
 // The window's port work as plain calls: the openings of the port options and

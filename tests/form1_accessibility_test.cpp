@@ -352,6 +352,7 @@ TEST(SpokenWords, AreAFewWordsUrgentWhereAUserMustKnow)
         bool settling;
         std::string said;
         bool urgent;
+        bool adapterHeld = false; // a CH34x adapter plugged in without its port
     };
     const Row rows[] = {
         {open, false, false, "Port COM1", false},
@@ -364,10 +365,12 @@ TEST(SpokenWords, AreAFewWordsUrgentWhereAUserMustKnow)
         {owed, false, false, "finishing a frame cut short", false},
         {stranger, false, false, "the board may hold part of another program's frame", false},
         {open, false, true, "finished a frame cut short", false},
+        {none, false, false, "no port open, a USB adapter held without its port", true, true},
+        {lost, false, false, "port lost, a USB adapter held without its port", true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.said);
-        EXPECT_EQ(words(spokenPortLine(row.status, row.behind, row.settling)),
+        EXPECT_EQ(words(spokenPortLine(row.status, row.behind, row.settling, row.adapterHeld)),
                   std::pair(row.said, row.urgent));
     }
     EXPECT_EQ(words(spokenSent("store", open, false)), std::pair(std::string("store sent"), false));

@@ -30,6 +30,7 @@ TEST(PortLine, SaysEachStateOfThePort)
         PortStatus status;
         std::string name; // the part shortened when the line is too long
         std::string line;
+        bool adapterHeld = false; // a CH34x adapter plugged in without its port
     };
     const Row rows[] = {
         {"none open, also after a failed opening",
@@ -66,10 +67,20 @@ TEST(PortLine, SaysEachStateOfThePort)
          {State::Lost, "COM1", "/dev/ttyS0", {PortFault::Lost}},
          "COM1 /dev/ttyS0",
          "Port COM1 /dev/ttyS0 lost: nothing is sent until a port option opens a port"},
+        {"none open, a CH34x adapter held",
+         {State::None, "COM1", "/dev/ttyUSB0", {PortFault::NoSuchDevice}},
+         "",
+         "No port open: a CH34x adapter is plugged in without its port",
+         true},
+        {"lost, a CH34x adapter held",
+         {State::Lost, "COM1", "/dev/ttyUSB0", {PortFault::Lost}},
+         "COM1 /dev/ttyUSB0",
+         "Port COM1 /dev/ttyUSB0 lost: a CH34x adapter is plugged in without its port",
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
-        const PortLineText line = portLine(row.status);
+        const PortLineText line = portLine(row.status, false, false, row.adapterHeld);
         EXPECT_EQ(line.name, row.name);
         EXPECT_EQ(line.before + line.name + line.after, row.line);
     }

@@ -281,7 +281,8 @@ void Form1::showPortStatus(const PortReport& report)
     portState = status.state;
     if (shownOutput && announcer.waits(Topic::Output)) // not as sent, once lost
         say(Topic::Output, spokenOutput(*shownOutput, portState, HScroll1->hasFocus()));
-    const PortLineText line = portLine(status, report.boardBehind, report.settling);
+    const bool held = !report.heldAdapters.empty();
+    const PortLineText line = portLine(status, report.boardBehind, report.settling, held);
     const QFontMetrics metrics = PortLine->fontMetrics();
     const QString before = fromStd(line.before);
     const QString after = fromStd(line.after);
@@ -289,13 +290,16 @@ void Form1::showPortStatus(const PortReport& report)
     const QString name = metrics.elidedText(fromStd(line.name), Qt::ElideMiddle, room);
     const std::string problem = problemLine(status);
     const QString whole = fromStd(line.before + line.name + line.after);
-    const QString tip = whole + (problem.empty() ? "" : "\n" + fromStd(problem));
+    QString tip = whole + (problem.empty() ? "" : "\n" + fromStd(problem));
+    if (held) // as rich text, which a tooltip wraps: the note is long
+        tip = "<p>" + tip.toHtmlEscaped().replace("\n", "<br>") + "</p><p>" +
+              fromStd(report.heldAdapters).toHtmlEscaped() + "</p>";
     if (PortLine->toolTip() != tip)
         PortLine->setToolTip(tip);
     if (PortLine->text() == before + name + after)
         return; // the watch looks twice a second; most times nothing changed
     PortLine->setText(before + name + after);
-    say(Topic::Port, spokenPortLine(status, report.boardBehind, report.settling));
+    say(Topic::Port, spokenPortLine(status, report.boardBehind, report.settling, held));
 }
 
 } // namespace vortak

@@ -19,14 +19,22 @@ std::string vcoRangeText(const ChipOutput& output)
            " the chip's " + fixedText((below ? lowestVcoKHz : highestVcoKHz) / 1000, 0) + " MHz";
 }
 
-PortLineText portLine(const PortStatus& status, bool boardBehind, bool settling)
+namespace {
+
+constexpr const char* heldAdapter = "a CH34x adapter is plugged in without its port";
+
+} // namespace
+
+PortLineText portLine(const PortStatus& status, bool boardBehind, bool settling, bool adapterHeld)
 {
     using State = PortStatus::State;
     if (status.state == State::None)
-        return {"No port open", {}, {}};
+        return {"No port open", {}, adapterHeld ? std::string(": ") + heldAdapter : ""};
     PortLineText line{
         "Port ", status.port + (namesItsDevice(status) ? "" : " " + status.device), {}};
-    if (status.state == State::Lost)
+    if (status.state == State::Lost && adapterHeld)
+        line.after = std::string(" lost: ") + heldAdapter;
+    else if (status.state == State::Lost)
         line.after = " lost: nothing is sent until a port option opens a port";
     else if (boardBehind)
         line.after = std::string(status.state == State::Stalled ? " stalled" : "") +
@@ -99,13 +107,14 @@ Spoken spokenVcoRange(const ChipOutput& output)
     return {output.vcoRangeCrossed < 0 ? "VCO below range" : "VCO above range", true};
 }
 
-Spoken spokenPortLine(const PortStatus& status, bool boardBehind, bool settling)
+Spoken spokenPortLine(const PortStatus& status, bool boardBehind, bool settling, bool adapterHeld)
 {
     using State = PortStatus::State;
+    const std::string held = adapterHeld ? ", a USB adapter held without its port" : "";
     if (status.state == State::None)
-        return {"no port open", false};
+        return {"no port open" + held, adapterHeld};
     if (status.state == State::Lost)
-        return {"port lost", true};
+        return {"port lost" + held, true};
     if (boardBehind)
         return {status.state == State::Stalled ? "line stalled, not sent yet" : "not sent yet",
                 true};

@@ -23,8 +23,11 @@ struct PortLineText {
 
 // "No port open", "Port COM1 /dev/ttyUSB0", and a lost or stalled port said
 // so; boardBehind: a frame the window wants has not yet gone out whole;
-// settling: the line is kept silent after the rest of a frame cut short.
-PortLineText portLine(const PortStatus& status, bool boardBehind = false, bool settling = false);
+// settling: the line is kept silent after the rest of a frame cut short;
+// adapterHeld: with no port open or the port lost, a CH34x adapter is
+// plugged in with no serial port (what holds it is the tooltip's).
+PortLineText portLine(const PortStatus& status, bool boardBehind = false, bool settling = false,
+                      bool adapterHeld = false);
 
 // What the window says once the port thread has handled a frame a click asked
 // for, such as "the store frame for 15020 kHz": "sent ..." (the board answers
@@ -49,8 +52,10 @@ Spoken spokenOutput(const ChipOutput& output, PortStatus::State port, bool frequ
 Spoken spokenVcoRange(const ChipOutput& output);
 
 // "Port COM1", "no port open", and urgent "port lost", "line stalled",
-// "not sent yet" (a frame the window wants has not gone out whole).
-Spoken spokenPortLine(const PortStatus& status, bool boardBehind = false, bool settling = false);
+// "not sent yet" (a frame the window wants has not gone out whole); with no
+// port, that a CH34x adapter is held.
+Spoken spokenPortLine(const PortStatus& status, bool boardBehind = false, bool settling = false,
+                      bool adapterHeld = false);
 
 // For a frame a click asked for, "store" or "apply": "store sent", or
 // urgent "store not sent: no port"; nothing while the board is behind, which

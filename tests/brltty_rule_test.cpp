@@ -6,9 +6,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "cli/brltty_note.h"
+#include "link/brltty_rule.h"
 
-namespace vortak::cli {
+namespace vortak {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,6 +99,10 @@ TEST(BrlttyNote, NamesTheRuleInEffectThatTakesCh340Adapters)
                              " && sudo udevadm control --reload-rules"),
                   std::string::npos)
             << *note;
+        EXPECT_NE(note->find("or, where no braille display is used, remove brltty (sudo apt "
+                             "remove brltty)"),
+                  std::string::npos)
+            << *note;
     }
 }
 
@@ -109,4 +113,4 @@ TEST(BrlttyNote, FoldersThatAreNotThereHoldNoRule)
 }
 
 } // namespace
-} // namespace vortak::cli
+} // namespace vortak

@@ -1,11 +1,11 @@
-#include "cli/brltty_note.h"
+#include "link/brltty_rule.h"
 
 #include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 
-namespace vortak::cli {
+namespace vortak {
 
 namespace {
 
@@ -77,18 +77,31 @@ std::vector<fs::path> udevRuleFolders()
 #endif
 }
 
-std::optional<std::string> brlttyNote(const std::vector<fs::path>& folders)
+std::optional<fs::path> brlttysRuleInEffect(const std::vector<fs::path>& folders)
 {
     for (const auto& [name, rule] : rulesInEffect(folders))
         if (isBrlttysClaim(rule))
-            return "brltty's udev rule " + rule.string() +
-                   " claims CH340 USB serial adapters (1a86:7523) for braille displays, so "
-                   "such an adapter vanishes moments after it is plugged in. To keep it: "
-                   "sudo ln -s /dev/null /etc/udev/rules.d/" +
-                   name +
-                   " && sudo udevadm control --reload-rules, then plug the adapter in again "
-                   "(a braille display with that id then needs brltty started by hand)";
+            return rule;
     return std::nullopt;
 }
 
-} // namespace vortak::cli
+std::string maskingAdvice(const fs::path& rule)
+{
+    return "To keep it: sudo ln -s /dev/null /etc/udev/rules.d/" + rule.filename().string() +
+           " && sudo udevadm control --reload-rules, then plug the adapter in again (a braille "
+           "display with that id then needs brltty started by hand); or, where no braille "
+           "display is used, remove brltty (sudo apt remove brltty)";
+}
+
+std::optional<std::string> brlttyNote(const std::vector<fs::path>& folders)
+{
+    const auto rule = brlttysRuleInEffect(folders);
+    if (!rule)
+        return std::nullopt;
+    return "brltty's udev rule " + rule->string() +
+           " claims CH340 USB serial adapters (1a86:7523) for braille displays, so such an "
+           "adapter vanishes moments after it is plugged in. " +
+           maskingAdvice(*rule);
+}
+
+} // namespace vortak
