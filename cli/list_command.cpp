@@ -9,6 +9,7 @@
 #include "cli/board_crystals.h"
 #include "cli/board_link.h"
 #include "cli/commands.h"
+#include "cli/frame_run.h"
 #include "cli/frequency_list.h"
 #include "cli/frequency_reading.h"
 #include "cli/input_text.h"
@@ -20,11 +21,6 @@ namespace vortak::cli {
 namespace {
 
 constexpr int mostRepeats = 1'000'000;
-
-struct Step {
-    PlanRow row;
-    int dwellMs; // after its frame
-};
 
 Reading<PlanRow> rowOf(const std::string& kHz, std::optional<long long> referenceHz)
 {
@@ -43,8 +39,8 @@ Reading<PlanRow> rowOf(const std::string& kHz, std::optional<long long> referenc
 
 // The steps of the list, each planned; empty when a line cannot be used,
 // which standard error names.
-std::optional<std::vector<Step>> planned(const InputText& input, int dwellMs,
-                                         std::optional<long long> referenceHz)
+std::optional<std::vector<RunFrame>> planned(const InputText& input, int dwellMs,
+                                             std::optional<long long> referenceHz)
 {
     const FrequencyList list = readFrequencyList(input.text.toStdString());
     const auto refuseLine = [&](int line, const std::string& problem) {
@@ -57,7 +53,7 @@ std::optional<std::vector<Step>> planned(const InputText& input, int dwellMs,
         std::cerr << "vortak-cli: " << input.name << " holds no frequency" << std::endl;
         return std::nullopt;
     }
-    std::vector<Step> steps;
+    std::vector<RunFrame> steps;
     for (const ListEntry& entry : list.entries) {
         const Reading<PlanRow> row = rowOf(entry.kHz, referenceHz);
         if (!row.value)
@@ -106,25 +102,14 @@ int list(const QCommandLineParser& options, const QStringList& arguments)
     if (!steps)
         return badUsage;
 
-    const std::string crystalNote =
-        referenceHz ? boardCrystalNote(options, *referenceHz) : std::string();
-    BoardLink board;
-    if (!board.open(*portName))
-        return portFailed;
-    for (int round = 0; round < *repeats; ++round)
-        for (std::size_t i = 0; i < steps->size(); ++i) {
-            if (round > 0 || i > 0)
-                board.dwell((*steps)[i == 0 ? steps->size() - 1 : i - 1].dwellMs);
-            if (const auto stopped = board.stopped())
-                return *stopped;
-            const Step& step = (*steps)[i];
-            if (step.row.gridKHz)
-                warnOfVcoOutsideRange(*step.row.gridKHz); // as sweep warns, as it goes
-            if (!board.apply(step.row.report.word, frequencyText(step.row),
-                             outcomeText(step.row) + crystalNote))
-                return board.stopped().value_or(portFailed);
-        }
-    return board.stopped().value_or(done);
+    const auto count = static_cast<long long>(steps->size());
+    const auto frameAt = [&](long long index) {
+        const RunFrame& step = (*steps)[static_cast<std::size_t>(index % count)];
+        if (step.row.gridKHz)
+            warnOfVcoOutsideRange(*step.row.gridKHz); // as sweep warns, as it goes
+        return step;
+    };
+    return sendRun(options, *portName, referenceHz, {*repeats * count, frameAt, {}});
 }
 
 } // namespace vortak::cli

@@ -6,6 +6,7 @@
 #include "cli/board_crystals.h"
 #include "cli/board_link.h"
 #include "cli/commands.h"
+#include "cli/frame_run.h"
 #include "cli/frequency_reading.h"
 #include "cli/plan_rows.h"
 #include "cli/usage.h"
@@ -122,22 +123,11 @@ int sweep(const QCommandLineParser& options, const QStringList& arguments)
     if (!steps)
         return badUsage;
 
-    const std::string crystalNote =
-        referenceHz ? boardCrystalNote(options, *referenceHz) : std::string();
-    BoardLink board;
-    if (!board.open(*portName))
-        return portFailed;
-    for (long long index = 0; index < steps->count(); ++index) {
-        if (index > 0)
-            board.dwell(*dwellMs);
-        if (const auto stopped = board.stopped())
-            return *stopped;
-        const PlanRow step = rowAt(steps->at(index), referenceHz);
-        if (!board.apply(step.report.word, frequencyText(step), outcomeText(step) + crystalNote))
-            return board.stopped().value_or(portFailed);
-    }
-    noteAnEndBeforeTo(*steps);
-    return board.stopped().value_or(done);
+    const auto frameAt = [&](long long index) {
+        return RunFrame{rowAt(steps->at(index), referenceHz), *dwellMs};
+    };
+    return sendRun(options, *portName, referenceHz,
+                   {steps->count(), frameAt, [&] { noteAnEndBeforeTo(*steps); }});
 }
 
 } // namespace vortak::cli

@@ -1,0 +1,34 @@
+#include "cli/frame_run.h"
+
+#include "cli/board_crystals.h"
+#include "cli/board_link.h"
+#include "cli/usage.h"
+
+namespace vortak::cli {
+
+int sendRun(const QCommandLineParser& options, const std::string& portName,
+            std::optional<long long> referenceHz, const FrameRun& run)
+{
+    const std::string crystalNote =
+        referenceHz ? boardCrystalNote(options, *referenceHz) : std::string();
+    BoardLink board;
+    if (!board.open(portName))
+        return portFailed;
+    int dwellMs = 0;
+    for (long long index = 0; index < run.count; ++index) {
+        if (index > 0)
+            board.dwell(dwellMs);
+        if (const auto stopped = board.stopped())
+            return *stopped;
+        const RunFrame frame = run.frameAt(index);
+        if (!board.apply(frame.row.report.word, frequencyText(frame.row),
+                         outcomeText(frame.row) + crystalNote))
+            return board.stopped().value_or(portFailed);
+        dwellMs = frame.dwellMs;
+    }
+    if (run.afterTheLast)
+        run.afterTheLast();
+    return board.stopped().value_or(done);
+}
+
+} // namespace vortak::cli
