@@ -25,6 +25,7 @@
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "link/record_notes.h"
+#include "record_folders.h"
 #include "simulated_board.h"
 #include "tests/forwarding_library.h"
 #include "ui/port_problems.h"
@@ -198,32 +199,13 @@ class PlantedRecord : public ::testing::TestWithParam<std::tuple<const PlantedRo
 protected:
     void SetUp() override
     {
-        char name[] = "/tmp/vortak-planted-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
-        char own[] = "/tmp/vortak-runtime-XXXXXX"; // where a program keeps its own record
-        ASSERT_NE(mkdtemp(own), nullptr);
-        runtime = own;
-        kept = getenv("VORTAK_RECORD_FOLDER");
-        if (const char* runtimeNow = getenv("XDG_RUNTIME_DIR"))
-            keptRuntime = runtimeNow;
-        setenv("VORTAK_RECORD_FOLDER", folder.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ASSERT_TRUE(folders.make("vortak-planted-"));
+        folder = folders.shared;
+        runtime = folders.runtime;
     }
-    void TearDown() override
-    {
-        setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
-        if (keptRuntime.empty())
-            unsetenv("XDG_RUNTIME_DIR");
-        else
-            setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
-        fs::remove_all(folder);
-        fs::remove_all(runtime);
-    }
+    RecordFolders folders;
     std::string folder;
     std::string runtime;
-    std::string kept;
-    std::string keptRuntime;
 };
 
 TEST_P(PlantedRecord, NoStrangersByteReachesTheBoardAndNoOtherFileChanges)

@@ -19,6 +19,7 @@
 #include "link/port_selection.h"
 #include "link/qt_serial_library.h"
 #include "link/record_place_unix.h"
+#include "record_folders.h"
 #include "simulated_board.h"
 #include "ui/port_problems.h"
 
@@ -131,30 +132,13 @@ class OwnRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (std::string* folder : {&shared, &runtime}) {
-            std::string name = fs::temp_directory_path() / "vortak-place-XXXXXX";
-            ASSERT_NE(mkdtemp(name.data()), nullptr);
-            *folder = name;
-        }
-        kept = getenv("VORTAK_RECORD_FOLDER");
-        if (const char* runtimeNow = getenv("XDG_RUNTIME_DIR"))
-            keptRuntime = runtimeNow;
-        setenv("VORTAK_RECORD_FOLDER", shared.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ASSERT_TRUE(folders.make("vortak-place-"));
+        shared = folders.shared;
+        runtime = folders.runtime;
         ASSERT_EQ(chmod(shared.c_str(), 01777), 0); // as /var/lock
         if (geteuid() == 0) {
             ASSERT_EQ(chown(runtime.c_str(), nobody(), nobody()), 0);
         }
-    }
-    void TearDown() override
-    {
-        setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
-        if (keptRuntime.empty())
-            unsetenv("XDG_RUNTIME_DIR");
-        else
-            setenv("XDG_RUNTIME_DIR", keptRuntime.c_str(), 1);
-        fs::remove_all(shared);
-        fs::remove_all(runtime);
     }
     void giveToBoardsUser(const std::string& device)
     {
@@ -163,10 +147,9 @@ protected:
         }
     }
 
+    RecordFolders folders;
     std::string shared;
     std::string runtime;
-    std::string kept;
-    std::string keptRuntime;
 };
 
 // A file the program does not trust at the record's path (a FIFO, which
