@@ -21,10 +21,12 @@ struct WriteEnd;
 // is not paid it.
 class DeviceClaim : public FrameStore {
 public:
-    // Where the write of the byte that makes the record `taken` writes its
-    // end, so that a program killed before the record says so still leaves
-    // the right debt behind; null where nothing outlives the program.
-    virtual native::WriteEnd* beforeHandOff(const FrameDebt& /*taken*/) { return nullptr; }
+    // Called before the record says the hand-off is being made, and before
+    // it is: where its write writes its end, so that a program killed at
+    // any point of it leaves the right debt behind, or one in doubt only
+    // while the system had the write; null where nothing outlives the
+    // program.
+    virtual native::WriteEnd* beforeHandOff(const HandOff& /*handOff*/) { return nullptr; }
 
     // A record was found that could not be believed, and the silence it
     // calls for has not yet been kept: the board may still hold part of

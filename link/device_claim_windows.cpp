@@ -46,9 +46,9 @@ public:
     FrameDebt debt() const override { return kept; }
     bool strangersFrame() const override { return stranger && !kept.clear(); }
 
-    native::WriteEnd* beforeHandOff(const FrameDebt& taken) override
+    native::WriteEnd* beforeHandOff(const HandOff& next) override
     {
-        return file != INVALID_HANDLE_VALUE ? handOff.arm(taken) : nullptr;
+        return file != INVALID_HANDLE_VALUE ? handOff.arm(next) : nullptr;
     }
 
     // A write per byte, no flush to the disk: the record must outlive the
@@ -92,10 +92,9 @@ public:
             empty();
             return taken.note;
         }
-        if (const auto inFlight = handOff.leftInFlight()) {
-            const FrameDebt settled =
-                withWriteInFlight(found.debt, inFlight->taken, inFlight->completed);
-            if (settled != found.debt)
+        if (const auto left = handOff.leftInFlight()) {
+            const FrameDebt settled = withWriteInFlight(kept, *left);
+            if (settled != kept)
                 record(settled);
         }
         return debtFoundNote(kept);

@@ -1,5 +1,7 @@
 #include "link/frame_ledger.h"
 
+#include <algorithm>
+
 #include "link/frame_doubt.h"
 
 namespace vortak {
@@ -29,19 +31,28 @@ FrameDebt aboutToHandWhole(const std::array<std::uint8_t, 4>& frame)
     return {frame, 0, false, true, true};
 }
 
-FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight,
-                            bool writeCompleted)
+bool handsOnFrom(const FrameDebt& recorded, const HandOff& handOff)
 {
-    // A record about to begin a frame is kept as no record at all.
-    const bool beginsFrame = recorded.clear() && inFlight.sent == 1;
-    const bool nextByte =
-        !recorded.settled && inFlight.frame == recorded.frame && inFlight.sent == recorded.sent + 1;
-    const bool aFrame = inFlight.frame[0] == 'A' || inFlight.frame[0] == 'B';
-    if (!aFrame || inFlight.settled || !(beginsFrame || nextByte))
+    const bool aFrame = handOff.frame[0] == 'A' || handOff.frame[0] == 'B';
+    const bool fits = handOff.length == 1 ? handOff.from >= 0 && handOff.from <= 3
+                                          : handOff.length == 4 && handOff.from == 0;
+    // A frame's intent is kept as no record at all.
+    const bool begins = handOff.from == 0 && recorded.clear() && recorded.sent == 0;
+    const bool next = !recorded.settled && recorded.frame == handOff.frame &&
+                      recorded.sent == handOff.from && recorded.whole == (handOff.length == 4);
+    return aFrame && fits && (begins || next);
+}
+
+FrameDebt withWriteInFlight(const FrameDebt& recorded, const WriteLeft& left)
+{
+    const HandOff& handOff = left.handOff;
+    if (!handsOnFrom(recorded, handOff) || left.stage == WriteStage::InProgress)
         return recorded;
-    if (writeCompleted)
-        return inFlight;
-    // The byte's write is known not to have completed: no doubt is left.
+    const int taken =
+        left.stage == WriteStage::Ended ? std::clamp(left.taken, 0, handOff.length) : 0;
+    if (taken > 0)
+        return {handOff.frame, handOff.from + taken, false};
+    // Nothing of it went: no doubt is left.
     return recorded.handing ? FrameDebt{recorded.frame, recorded.sent, recorded.sent == 0}
                             : recorded;
 }

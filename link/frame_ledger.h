@@ -53,15 +53,44 @@ public:
 // outside the ledger) leaves the record as it is.
 FrameDebt afterHandOff(const FrameDebt& before, std::uint8_t byte);
 
+// One write handed to the driver: `length` bytes of `frame` from byte
+// `from` on (one byte of an apply frame, or a store frame whole).
+struct HandOff {
+    std::array<std::uint8_t, 4> frame{};
+    int from = 0;
+    int length = 1;
+
+    friend bool operator==(const HandOff&, const HandOff&) = default;
+};
+
+// How far a hand-off had come when its program ended, as the system left
+// it where it outlives the program (Windows: the board's hand-off file).
+enum class WriteStage {
+    NotIssued,  // the write was never handed to the system: nothing of it went
+    InProgress, // the system had it and had not yet said how it ended
+    Ended,      // it ended, the driver having taken `taken` of its bytes
+};
+
+struct WriteLeft {
+    HandOff handOff;
+    WriteStage stage = WriteStage::NotIssued;
+    int taken = 0;
+};
+
+// True when the hand-off is the one that moves the record on from
+// `recorded`: the frame's next byte, or the whole frame from its start,
+// said before it ("handing") or not yet.
+bool handsOnFrom(const FrameDebt& recorded, const HandOff& handOff);
+
 // A program killed between the driver's taking a byte and its record saying
-// so leaves the record one byte behind, and a board of plain firmware would
-// take the byte sent again as the next of its word. Where the system writes
-// the end of each write into memory that outlives the program (Windows), the
-// write in flight settles it: `inFlight` is what the record was about to
-// become, and it holds when that write completed and follows the record by
-// the one byte; else the record holds as it is.
-FrameDebt withWriteInFlight(const FrameDebt& recorded, const FrameDebt& inFlight,
-                            bool writeCompleted);
+// so leaves the record behind, and a board of plain firmware would take the
+// byte sent again as the next of its word. Where the system writes the end
+// of each write into memory that outlives the program (Windows), the write
+// left settles it, when it is the record's next hand-off: one never issued
+// took nothing, one ended took what it says; one the system still had when
+// the program ended may or may not have reached the driver, and the record
+// keeps its doubt ("handing" is written before the write is issued).
+FrameDebt withWriteInFlight(const FrameDebt& recorded, const WriteLeft& left);
 
 // The record written before a byte of the frame goes to the driver: the
 // board may have that byte or not until the record says it went.

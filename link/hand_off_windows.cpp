@@ -1,5 +1,6 @@
 #include "link/hand_off_windows.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "link/record_file_windows.h"
@@ -11,13 +12,27 @@ namespace vortak {
 struct HandOffFile::Slot {
     std::uint32_t mark;
     std::uint8_t frame[4];
-    std::int32_t sent;
+    std::int16_t from;
+    std::int16_t length;
     native::WriteEnd end;
 };
 
 namespace {
 
-constexpr std::uint32_t armedMark = 0x31484f56; // "VOH1"
+constexpr std::uint32_t armedMark = 0x32484f56; // "VOH2"
+
+// The write's status before it is issued: WriteFile sets it to
+// STATUS_PENDING as it takes the write, before the driver sees a byte, and
+// the system never ends a write with a status of the customer range
+// (bit 29), as this one is.
+constexpr ULONG notIssued = 0x20564f48;
+
+// The status as the system wrote it: only its 32 bits (IO_STATUS_BLOCK's
+// Status shares the field with a pointer).
+ULONG statusOf(const OVERLAPPED& overlapped)
+{
+    return static_cast<ULONG>(*static_cast<const volatile ULONG_PTR*>(&overlapped.Internal));
+}
 
 // Stores the program makes into the slot must reach it in the order written:
 // a program stopped between two of them leaves a slot that says no more than
@@ -48,31 +63,35 @@ HandOffFile::~HandOffFile()
         ::CloseHandle(file);
 }
 
-std::optional<HandOffFile::InFlight> HandOffFile::leftInFlight() const
+std::optional<WriteLeft> HandOffFile::leftInFlight() const
 {
-    if (!slot || slot->mark != armedMark || slot->sent < 1 || slot->sent > 4)
+    if (!slot || slot->mark != armedMark)
         return std::nullopt;
-    InFlight inFlight;
+    WriteLeft left;
     for (std::size_t i = 0; i < 4; ++i)
-        inFlight.taken.frame[i] = slot->frame[i];
-    inFlight.taken.sent = slot->sent;
-    inFlight.taken.settled = false;
-    const OVERLAPPED& end = slot->end.overlapped;
-    inFlight.completed = end.Internal == 0 && end.InternalHigh == 1; // STATUS_SUCCESS, one byte
-    return inFlight;
+        left.handOff.frame[i] = slot->frame[i];
+    left.handOff.from = slot->from;
+    left.handOff.length = slot->length;
+    const ULONG status = statusOf(slot->end.overlapped);
+    left.stage = status == notIssued        ? WriteStage::NotIssued
+                 : status == STATUS_PENDING ? WriteStage::InProgress
+                                            : WriteStage::Ended;
+    left.taken = static_cast<int>(std::min<ULONG_PTR>(slot->end.overlapped.InternalHigh, 4));
+    return left;
 }
 
-native::WriteEnd* HandOffFile::arm(const FrameDebt& taken)
+native::WriteEnd* HandOffFile::arm(const HandOff& handOff)
 {
     if (!slot)
         return nullptr;
     slot->mark = 0;
     inOrder();
     for (std::size_t i = 0; i < 4; ++i)
-        slot->frame[i] = taken.frame[i];
-    slot->sent = taken.sent;
+        slot->frame[i] = handOff.frame[i];
+    slot->from = static_cast<std::int16_t>(handOff.from);
+    slot->length = static_cast<std::int16_t>(handOff.length);
     slot->end.overlapped = OVERLAPPED{};
-    slot->end.overlapped.Internal = STATUS_PENDING;
+    slot->end.overlapped.Internal = notIssued;
     inOrder();
     slot->mark = armedMark;
     inOrder();
@@ -83,9 +102,14 @@ void HandOffFile::disarm(const FrameDebt& recorded)
 {
     if (!slot || slot->mark != armedMark)
         return;
-    const bool same = slot->sent == recorded.sent && !recorded.settled &&
-                      std::equal(recorded.frame.begin(), recorded.frame.end(), slot->frame);
-    if (!same) {
+    HandOff armed;
+    for (std::size_t i = 0; i < 4; ++i)
+        armed.frame[i] = slot->frame[i];
+    armed.from = slot->from;
+    armed.length = slot->length;
+    const bool movedOn =
+        !recorded.settled && recorded.frame == armed.frame && recorded.sent > armed.from;
+    if (!movedOn && !handsOnFrom(recorded, armed)) {
         slot->mark = 0;
         inOrder();
     }

@@ -5,22 +5,25 @@
 #include <string>
 #include <windows.h>
 
-#include "link/serial_library.h"
+#include "link/frame_ledger.h"
 
 namespace vortak {
 
 namespace native {
-// The system's record of one byte's write: it fills in the status and the
-// count as the write ends, wherever the record lies.
+// The system's record of one write: it sets the status to pending as the
+// write is issued, and fills in the status and the count as the write ends,
+// wherever the record lies.
 struct WriteEnd {
     OVERLAPPED overlapped;
 };
 } // namespace native
 
 // The board's hand-off file, beside its record ("board-COM1.handoff"): the
-// write of the byte in flight, mapped into memory, so that the system
-// writes the write's end into the file itself as the driver takes the byte.
-// A program killed before its record says so leaves here what settles it
+// write in flight (one byte of an apply frame, or a store frame whole),
+// mapped into memory, so that the system writes the write's end into the
+// file itself as the driver takes the bytes. Armed before the record says
+// "handing" and before the write is issued, it tells a program killed at
+// any point apart from one killed while the system had the write
 // (withWriteInFlight). Believed only under the record's own trust rule.
 class HandOffFile {
 public:
@@ -33,18 +36,14 @@ public:
 
     bool usable() const { return slot != nullptr; }
 
-    // The write an earlier program left in flight: what its record was about
-    // to become, and whether the driver took the byte.
-    struct InFlight {
-        FrameDebt taken;
-        bool completed = false;
-    };
-    std::optional<InFlight> leftInFlight() const;
+    // The write an earlier program left armed, and how far it came.
+    std::optional<WriteLeft> leftInFlight() const;
 
-    // Marks the write that makes the record `taken` as begun; returns where
-    // the system is to write its end.
-    native::WriteEnd* arm(const FrameDebt& taken);
-    // No write is in flight towards anything but `recorded`.
+    // Marks the hand-off as about to be issued; returns where the system is
+    // to write its end.
+    native::WriteEnd* arm(const HandOff& handOff);
+    // The record now says `recorded`: a write armed that no longer moves it
+    // on is forgotten.
     void disarm(const FrameDebt& recorded);
     // Removes the file (while the board's lock is still held).
     void remove();

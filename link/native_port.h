@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,14 @@ struct SendResult {
 // `end`, where given, is where the write's end is written as it happens.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
                     const std::function<void()>& taken = {}, WriteEnd* end = nullptr);
+
+// Hands the frame's bytes to the driver in one write, as sendByte hands one
+// byte: `taken` gets how many of them the driver has, each time it takes
+// more. A driver with room for them (its queue is empty after every byte
+// sent) takes them all at once, so a kill leaves it all of them or none.
+SendResult sendFrame(QSerialPort& port, const std::array<std::uint8_t, 4>& frame,
+                     std::chrono::milliseconds timeout, const std::function<void(int)>& taken,
+                     WriteEnd* end = nullptr);
 
 enum class ModemLine { DTR, RTS };
 

@@ -144,8 +144,10 @@ SendResult sendFrameOn(int fd, const std::array<std::uint8_t, 4>& frame,
     }
 }
 
+// As for a byte, nothing is kept of the write's end.
 SendResult sendFrame(QSerialPort& port, const std::array<std::uint8_t, 4>& frame,
-                     std::chrono::milliseconds timeout, const std::function<void(int)>& taken)
+                     std::chrono::milliseconds timeout, const std::function<void(int)>& taken,
+                     WriteEnd* /*end*/)
 {
     return sendFrameOn(fileDescriptorOf(port), frame, timeout, lineCalls(), taken);
 }

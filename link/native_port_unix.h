@@ -43,12 +43,7 @@ int writeOutcome(ssize_t written, int error);
 LineCalls& lineCalls();
 void replaceLineCalls(LineCalls* standIns);
 
-// Hands the frame's bytes to the driver in one write, as sendByte hands one
-// byte: `taken` gets how many of them the driver has, each time it takes
-// more. A driver with room for them (its queue is empty after every byte
-// sent) takes them all at once, so a kill leaves it all of them or none.
-SendResult sendFrame(QSerialPort& port, const std::array<std::uint8_t, 4>& frame,
-                     std::chrono::milliseconds timeout, const std::function<void(int)>& taken);
+// sendFrame on a file descriptor, through the given calls.
 SendResult sendFrameOn(int fd, const std::array<std::uint8_t, 4>& frame,
                        std::chrono::milliseconds timeout, LineCalls& calls,
                        const std::function<void(int)>& taken);

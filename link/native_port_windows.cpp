@@ -1,7 +1,10 @@
 #include "link/native_port.h"
 
 #include <QSerialPort>
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <span>
 #include <thread>
 #include <windows.h>
 
@@ -19,13 +22,14 @@ std::string systemMessage(DWORD error)
     return qt_error_string(static_cast<int>(error)).toStdString();
 }
 
-// One byte's write on Qt's handle, which Qt opened for overlapped I/O. The
-// byte and the OVERLAPPED record stay in place until finish has seen the
-// write end. The write carries no event: its end is read from the OVERLAPPED
-// record itself, which the system fills in as the write completes. Where the
-// board's hand-off file gives one, that record lies in the file: Windows
-// ends a process only between system calls, so a program ended at any point
-// leaves there whether the driver took the byte (withWriteInFlight).
+// One write on Qt's handle (a byte, or a store frame whole), which Qt
+// opened for overlapped I/O. The bytes and the OVERLAPPED record stay in
+// place until finish has seen the write end. The write carries no event:
+// its end is read from the OVERLAPPED record itself, which the system sets
+// to pending as it issues the write and fills in as the write completes.
+// Where the board's hand-off file gives one, that record lies in the file,
+// so that a program ended at any point leaves there whether the write was
+// issued, and whether the driver took its bytes (withWriteInFlight).
 class OverlappedWrite final : public PendingWriteCalls {
 public:
     OverlappedWrite(HANDLE port, WriteEnd* end)
@@ -33,13 +37,19 @@ public:
     {
     }
 
-    Start start(std::uint8_t byte) override
+    Start start(std::span<const std::uint8_t> bytes) override
     {
-        data = byte;
-        if (::WriteFile(port, &data, 1, nullptr, &overlapped))
+        length = static_cast<DWORD>(std::min(bytes.size(), data.size()));
+        std::copy_n(bytes.begin(), length, data.begin());
+        if (::WriteFile(port, data.data(), length, nullptr, &overlapped))
             return Start::Done;
         error = ::GetLastError();
-        return error == ERROR_IO_PENDING ? Start::Pending : Start::Failed;
+        if (error == ERROR_IO_PENDING)
+            return Start::Pending;
+        // Refused at once: the record says so, nothing went.
+        overlapped.InternalHigh = 0;
+        overlapped.Internal = 0xC0000001; // STATUS_UNSUCCESSFUL
+        return Start::Failed;
     }
 
     bool waitDone(std::chrono::milliseconds timeout) override { return awaitEnd(timeout); }
@@ -59,9 +69,10 @@ public:
         }
         DWORD written = 0;
         if (::GetOverlappedResult(port, &overlapped, &written, FALSE))
-            return {written == 1, {}};
+            return {static_cast<int>(written), {}};
         const DWORD failed = ::GetLastError();
-        return {false, failed == ERROR_OPERATION_ABORTED ? std::string() : systemMessage(failed)};
+        return {static_cast<int>(written),
+                failed == ERROR_OPERATION_ABORTED ? std::string() : systemMessage(failed)};
     }
 
     // False while the driver may still use the byte and the record.
@@ -95,7 +106,8 @@ private:
     bool ended = true;
     OVERLAPPED own{};
     OVERLAPPED& overlapped;
-    std::uint8_t data = 0;
+    std::array<std::uint8_t, 4> data{};
+    DWORD length = 0;
     DWORD error = 0;
 };
 
@@ -114,6 +126,39 @@ bool unsupported(DWORD error)
     return error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION;
 }
 
+// The driver's output queue empties once what it took has gone out on the
+// line. Sent bytes still queued at the deadline are left there, as on
+// Linux: they go out once the line moves, and their frame is finished after
+// them.
+SendResult waitUntilTransmitted(HANDLE port, std::chrono::steady_clock::time_point deadline)
+{
+    while (queuedBytes(port) > 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return {SendResult::Queued, {}};
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return {SendResult::Sent, {}};
+}
+
+// The bytes in one write; `taken` gets how many the driver took, once the
+// write has ended, when it took any.
+SendResult sendInOneWrite(QSerialPort& port, std::span<const std::uint8_t> bytes,
+                          std::chrono::milliseconds timeout, const std::function<void(int)>& taken,
+                          WriteEnd* end)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto write = std::make_unique<OverlappedWrite>(handleOf(port), end);
+    int written = 0;
+    const SendResult sent = sendThrough(*write, bytes, timeout, written);
+    if (!write->hasEnded())
+        write.release(); // the driver may still write its bytes and record: they are left to it
+    if (written > 0 && taken)
+        taken(written);
+    if (sent.outcome != SendResult::Sent)
+        return sent;
+    return waitUntilTransmitted(handleOf(port), deadline);
+}
+
 } // namespace
 
 // Windows' serial calls need the port open for reading as well (Wine's refuse
@@ -121,27 +166,26 @@ bool unsupported(DWORD error)
 bool open(QSerialPort& port) { return port.open(QIODevice::ReadWrite); }
 
 // A write completes once the driver has taken the byte; the byte has gone
-// out on the line once the driver's output queue is empty. A byte still
-// queued at the deadline is left there, as on Linux: it goes out once the
-// line moves, and its frame is finished after it.
+// out on the line once the driver's output queue is empty.
 SendResult sendByte(QSerialPort& port, std::uint8_t byte, std::chrono::milliseconds timeout,
                     const std::function<void()>& taken, WriteEnd* end)
 {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    auto write = std::make_unique<OverlappedWrite>(handleOf(port), end);
-    const SendResult sent = sendByteThrough(*write, byte, timeout);
-    if (!write->hasEnded())
-        write.release(); // the driver may still write its byte and record: they are left to it
-    if (sent.outcome != SendResult::Sent)
-        return sent;
-    if (taken)
-        taken();
-    while (queuedBytes(handleOf(port)) > 0) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return {SendResult::Queued, {}};
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return sent;
+    return sendInOneWrite(
+        port, std::span<const std::uint8_t>(&byte, 1), timeout,
+        [&](int) {
+            if (taken)
+                taken();
+        },
+        end);
+}
+
+// The four bytes in one write: the driver takes all of them at once, where
+// it has room, so that a kill leaves the board all of them or none.
+SendResult sendFrame(QSerialPort& port, const std::array<std::uint8_t, 4>& frame,
+                     std::chrono::milliseconds timeout, const std::function<void(int)>& taken,
+                     WriteEnd* end)
+{
+    return sendInOneWrite(port, frame, timeout, taken, end);
 }
 
 void switchModemLine(QSerialPort& port, ModemLine line, bool on)

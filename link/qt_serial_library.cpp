@@ -189,11 +189,13 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
     // The record says the byte is being handed over before it is, and moves
     // on the moment the driver has it: a program killed at any point leaves
     // a record that is right, or that says the board may have the byte.
+    // Where the system keeps the write's end, the hand-off is armed first.
     const FrameDebt before = frameDebt();
     const FrameDebt taken = afterHandOff(before, static_cast<std::uint8_t>(byte));
+    native::WriteEnd* end =
+        claim && taken != before ? claim->beforeHandOff({before.frame, before.sent, 1}) : nullptr;
     if (taken != before)
         recordFrame(aboutToHand(before));
-    native::WriteEnd* end = claim && taken != before ? claim->beforeHandOff(taken) : nullptr;
     bool handedOver = false;
     const auto sent = native::sendByte(
         *port, static_cast<std::uint8_t>(byte), writeTimeout,
@@ -210,25 +212,24 @@ ByteOutcome QtSerialLibrary::SENDBYTE(std::int16_t byte)
 
 std::optional<ByteOutcome> QtSerialLibrary::SENDFRAME(const std::array<std::uint8_t, 4>& frame)
 {
-#ifdef _WIN32
-    (void)frame;
-    return std::nullopt;
-#else
     if (!port)
         return ByteOutcome::NoPort;
     const FrameDebt before = frameDebt();
     if (before != FrameDebt{frame, 0, false})
         return std::nullopt; // the frame's intent is not what the record says: byte by byte
+    native::WriteEnd* end = claim ? claim->beforeHandOff({frame, 0, 4}) : nullptr;
     recordFrame(aboutToHandWhole(frame));
     int taken = 0;
-    const auto sent = native::sendFrame(*port, frame, writeTimeout, [&](int count) {
-        taken = count;
-        recordFrame({frame, count, false});
-    });
+    const auto sent = native::sendFrame(
+        *port, frame, writeTimeout,
+        [&](int count) {
+            taken = count;
+            recordFrame({frame, count, false});
+        },
+        end);
     if (taken == 0)
         recordFrame(before); // the driver took none of it: none of it goes out
     return outcomeOf(sent);
-#endif
 }
 
 ByteOutcome QtSerialLibrary::outcomeOf(const native::SendResult& sent)

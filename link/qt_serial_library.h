@@ -58,8 +58,8 @@ public:
     // byte goes out again. When the port has gone (the board unplugged), the
     // port is closed and that is said once; later bytes go nowhere, silently.
     ByteOutcome SENDBYTE(std::int16_t byte) override;
-    // On Linux the frame goes to the driver in one write; on Windows, whose
-    // hand-off file keeps the end of one byte's write only, byte by byte.
+    // The frame goes to the driver in one write, on Windows with its end
+    // kept in the board's hand-off file as a byte's is.
     std::optional<ByteOutcome> SENDFRAME(const std::array<std::uint8_t, 4>& frame) override;
     // Returns no sooner than the time given, on every platform; after
     // TIMEINIT, on an idle Linux machine, some 0.05 ms after it, on Windows

@@ -166,73 +166,101 @@ TEST(FrameLedgerHandOff, OnlyTheFramesNextByteCountsAsSent)
     }
 }
 
-// A program killed between the driver's taking a byte and its record saying
-// so: the end of the write, where the system left it, settles the debt.
-TEST(FrameLedgerHandOff, AWriteInFlightCountsOnlyWhenItCompletedAndFollowsTheRecord)
+// A program killed at any point of a hand-off: the write it left, where
+// the system wrote how far it came, settles the debt, unless the system
+// still had it.
+TEST(FrameLedgerHandOff, TheWriteLeftSettlesTheRecordOnlyWhereItMovesItOn)
 {
     struct Row {
         const char* shows;
         FrameDebt recorded;
-        FrameDebt inFlight;
-        bool completed;
+        WriteLeft left;
         FrameDebt debt;
     };
     const FrameLedger::Frame frame{'A', 56, 65, 176};
     const FrameLedger::Frame other{'A', 60, 88, 47};
+    const FrameLedger::Frame store{'B', 56, 65, 176};
     const FrameDebt none{};
+    constexpr auto ended = WriteStage::Ended;
+    constexpr auto inProgress = WriteStage::InProgress;
+    constexpr auto notIssued = WriteStage::NotIssued;
     const Row rows[] = {
         {"the command byte taken, the record still clear",
          none,
-         {frame, 1, false},
-         true,
+         {{frame, 0, 1}, ended, 1},
          {frame, 1, false}},
-        {"the command byte, its write not ended", none, {frame, 1, false}, false, none},
-        {"a middle byte taken", {frame, 2, false}, {frame, 3, false}, true, {frame, 3, false}},
-        {"the last byte taken", {frame, 3, false}, {frame, 4, false}, true, {frame, 4, false}},
+        {"the command byte, its write never issued", none, {{frame, 0, 1}, notIssued}, none},
+        {"a middle byte taken", {frame, 2, false}, {{frame, 2, 1}, ended, 1}, {frame, 3, false}},
+        {"the last byte taken", {frame, 3, false}, {{frame, 3, 1}, ended, 1}, {frame, 4, false}},
         {"the record already says so",
          {frame, 3, false},
-         {frame, 3, false},
-         true,
+         {{frame, 2, 1}, ended, 1},
          {frame, 3, false}},
         {"a write two bytes ahead of the record",
          {frame, 1, false},
-         {frame, 3, false},
-         true,
+         {{frame, 2, 1}, ended, 1},
          {frame, 1, false}},
-        {"another frame's byte", {frame, 2, false}, {other, 3, false}, true, {frame, 2, false}},
+        {"another frame's byte", {frame, 2, false}, {{other, 2, 1}, ended, 1}, {frame, 2, false}},
         {"a byte after the silence was kept",
          {frame, 4, true},
-         {frame, 4, false},
-         true,
+         {{frame, 3, 1}, ended, 1},
          {frame, 4, true}},
-        {"a middle byte on a clear record", none, {frame, 2, false}, true, none},
-        {"no command in the slot", none, {{56, 65, 176, 0}, 1, false}, true, none},
-        // The record said the byte was being handed over: its write's end
-        // settles the doubt either way.
+        {"a middle byte on a clear record", none, {{frame, 2, 1}, ended, 1}, none},
+        {"no command in the slot", none, {{{56, 65, 176, 0}, 0, 1}, ended, 1}, none},
+        // The record said the byte was being handed over.
         {"the command byte in doubt, taken",
          {frame, 0, false, true},
-         {frame, 1, false},
-         true,
+         {{frame, 0, 1}, ended, 1},
          {frame, 1, false}},
-        {"the command byte in doubt, its write not ended",
+        {"the command byte in doubt, its write never issued",
          {frame, 0, false, true},
-         {frame, 1, false},
-         false,
+         {{frame, 0, 1}, notIssued},
          {frame, 0, true}},
-        {"a middle byte in doubt, not taken",
+        {"the command byte in doubt, the system still had its write",
+         {frame, 0, false, true},
+         {{frame, 0, 1}, inProgress},
+         {frame, 0, false, true}},
+        {"a middle byte in doubt, its write ended without it",
          {frame, 2, false, true},
-         {frame, 3, false},
-         false,
+         {{frame, 2, 1}, ended, 0},
+         {frame, 2, false}},
+        {"a middle byte in doubt, the system still had its write",
+         {frame, 2, false, true},
+         {{frame, 2, 1}, inProgress},
+         {frame, 2, false, true}},
+        {"a write still in the system before the record said handing: not yet issued",
+         {frame, 2, false},
+         {{frame, 2, 1}, inProgress},
          {frame, 2, false}},
         {"a byte in doubt, another frame's write",
          {frame, 2, false, true},
-         {other, 3, false},
-         true,
+         {{other, 2, 1}, ended, 1},
          {frame, 2, false, true}},
+        // A store frame in one write.
+        {"a store frame whole, taken",
+         aboutToHandWhole(store),
+         {{store, 0, 4}, ended, 4},
+         {store, 4, false}},
+        {"a store frame whole, two of its bytes taken at the time-out",
+         aboutToHandWhole(store),
+         {{store, 0, 4}, ended, 2},
+         {store, 2, false}},
+        {"a store frame whole, never issued",
+         aboutToHandWhole(store),
+         {{store, 0, 4}, notIssued},
+         {store, 0, true}},
+        {"a store frame whole, the system still had it",
+         aboutToHandWhole(store),
+         {{store, 0, 4}, inProgress},
+         aboutToHandWhole(store)},
+        {"a byte's write is no whole frame's",
+         aboutToHandWhole(store),
+         {{store, 0, 1}, ended, 1},
+         aboutToHandWhole(store)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
-        EXPECT_EQ(withWriteInFlight(row.recorded, row.inFlight, row.completed), row.debt);
+        EXPECT_EQ(withWriteInFlight(row.recorded, row.left), row.debt);
     }
 }
 

@@ -48,17 +48,27 @@ struct Killed : std::runtime_error {
     Killed() : std::runtime_error("killed") {}
 };
 
+// Where the system writes each write's end into memory that outlives the
+// program (Windows): the hand-off armed, then issued, then ended.
+struct WriteEnds {
+    WriteLeft slot;
+    bool inSystem = false;     // the system has the write, its end not yet written
+    bool killedInSide = false; // the kill landed while it had
+};
+
 // The serial library as it keeps the record: the byte's hand-off said
 // before it, the byte to the driver (the board has it at once), the record
 // moved on after; a store frame, where the port writes frames whole, the
-// same in one hand-off of its four bytes. A kill lands after the given
-// number of those steps.
+// same in one hand-off of its four bytes. With write ends kept, each
+// hand-off is armed before the record says it, and its write is issued and
+// ends around the driver's taking. A kill lands after the given number of
+// those steps.
 class ModelPort final : public SerialLibrary {
 public:
     ModelPort(FrameDebt& record, ModelBoard& board, double& nowMs, int killAfterSteps = -1,
-              bool writesWhole = false)
+              bool writesWhole = false, WriteEnds* ends = nullptr)
         : record(record), board(board), nowMs(nowMs), killAfterSteps(killAfterSteps),
-          writesWhole(writesWhole)
+          writesWhole(writesWhole), ends(ends)
     {
     }
     std::int16_t OPENCOM(std::string_view) override { return 1; }
@@ -72,9 +82,12 @@ public:
         const auto byte = static_cast<std::uint8_t>(value);
         const FrameDebt before = record;
         const FrameDebt taken = afterHandOff(before, byte);
+        const bool kept = ends && taken != before;
+        if (kept)
+            step([&] { ends->slot = {{before.frame, before.sent, 1}, WriteStage::NotIssued}; });
         if (taken != before)
             step([&] { record = aboutToHand(before); });
-        step([&] { board.take(byte, nowMs); });
+        write([&] { board.take(byte, nowMs); }, kept, 1);
         if (taken != before)
             step([&] { record = taken; });
         nowMs += 1.2; // a byte's time at 9600 baud
@@ -84,11 +97,15 @@ public:
     {
         if (!writesWhole)
             return std::nullopt;
+        if (ends)
+            step([&] { ends->slot = {{frame, 0, 4}, WriteStage::NotIssued}; });
         step([&] { record = aboutToHandWhole(frame); });
-        step([&] {
-            for (const std::uint8_t byte : frame)
-                board.take(byte, nowMs);
-        });
+        write(
+            [&] {
+                for (const std::uint8_t byte : frame)
+                    board.take(byte, nowMs);
+            },
+            ends != nullptr, 4);
         step([&] { record = {frame, 4, false}; });
         nowMs += 4 * 1.2;
         return ByteOutcome::Sent;
@@ -102,9 +119,31 @@ public:
 private:
     template <typename Action> void step(Action action)
     {
-        if (steps++ == killAfterSteps)
+        if (steps++ == killAfterSteps) {
+            if (ends)
+                ends->killedInSide = ends->inSystem;
             throw Killed();
+        }
         action();
+    }
+
+    // The driver's taking, inside the write's issue and end where they are kept.
+    template <typename Action> void write(Action take, bool kept, int length)
+    {
+        if (!kept) {
+            step(take);
+            return;
+        }
+        step([&] {
+            ends->slot.stage = WriteStage::InProgress;
+            ends->inSystem = true;
+        });
+        step(take);
+        step([&] {
+            ends->slot.stage = WriteStage::Ended;
+            ends->slot.taken = length;
+            ends->inSystem = false;
+        });
     }
 
     FrameDebt& record;
@@ -112,6 +151,7 @@ private:
     double& nowMs;
     int killAfterSteps;
     bool writesWhole;
+    WriteEnds* ends;
 };
 
 struct Case {
@@ -121,6 +161,7 @@ struct Case {
     Frame next;
     int killAfterSteps;
     bool writesWhole = false;
+    bool keepsWriteEnds = false; // Windows: store frames whole, each write's end kept
 };
 
 std::string text(const Frame& frame)
@@ -185,24 +226,35 @@ CaseResult runCase(const Case& c)
     SCOPED_TRACE("cut " + text(c.cut) + (c.dropsUnfinished ? ", time-out" : ", plain") +
                  " board, next after " + std::to_string(int(c.gapMs)) + " ms: " + text(c.next) +
                  ", killed after step " + std::to_string(c.killAfterSteps) +
-                 (c.writesWhole ? ", store frames written whole" : ", byte by byte"));
+                 (c.writesWhole ? ", store frames written whole" : ", byte by byte") +
+                 (c.keepsWriteEnds ? ", write ends kept" : ""));
     FrameDebt record;
     ModelBoard board;
     board.dropsUnfinished = c.dropsUnfinished;
     double nowMs = 0;
+    WriteEnds ends;
+    WriteEnds* kept = c.keepsWriteEnds ? &ends : nullptr;
     {
-        ModelPort first(record, board, nowMs, c.killAfterSteps, c.writesWhole);
+        ModelPort first(record, board, nowMs, c.killAfterSteps, c.writesWhole, kept);
         FrameLedger ledger(first);
         try {
             ledger.send(c.cut);
         } catch (const Killed&) {
         }
     }
+    // The next program's opening: the write left settles what it can.
+    if (kept)
+        record = withWriteInFlight(record, ends.slot);
     const FrameDebt left = record;
+    // Where write ends are kept, a doubt is left only by a kill while the
+    // system had the write.
+    if (kept) {
+        EXPECT_EQ(left.handing, ends.killedInSide);
+    }
     const std::string said = debtFoundNote(left);
     const DoubtPayment doubt = doubtPayment(left);
     nowMs += c.gapMs;
-    ModelPort second(record, board, nowMs, -1, c.writesWhole);
+    ModelPort second(record, board, nowMs, -1, c.writesWhole, kept);
     FrameLedger ledger(second);
     EXPECT_TRUE(ledger.send(c.next));
 
@@ -241,24 +293,28 @@ const Frame nexts[] = {{'A', 60, 88, 47}, {'B', 60, 88, 47}};
 
 // Every kill point of every frame: byte by byte 3 steps a byte (the
 // hand-off said, the byte to the driver, the record moved on) and one past
-// the last, 13; a store frame written whole 3 steps and one past, 4.
+// the last, 13; a store frame written whole 3 steps and one past, 4. Where
+// write ends are kept, each hand-off has 3 steps more (armed, issued,
+// ended): 25 byte by byte, 7 whole.
 struct Tally {
     int cases = 0;
     int inDoubt = 0;
     int wordsNobodySent = 0;
 };
 
-Tally enumerate(bool writesWhole)
+Tally enumerate(bool writesWhole, bool keepsWriteEnds = false)
 {
     Tally tally;
     for (const Frame& cut : cuts)
         for (const bool dropsUnfinished : {false, true})
             for (const double gapMs : {100.0, 2000.0})
                 for (const Frame& next : nexts) {
-                    const int lastKill = writesWhole && cut[0] == 'B' ? 3 : 12;
+                    const bool whole = writesWhole && cut[0] == 'B';
+                    const int stepsEach = keepsWriteEnds ? 6 : 3;
+                    const int lastKill = whole ? stepsEach : 4 * stepsEach;
                     for (int kill = 0; kill <= lastKill; ++kill) {
-                        const CaseResult r =
-                            runCase({cut, dropsUnfinished, gapMs, next, kill, writesWhole});
+                        const CaseResult r = runCase(
+                            {cut, dropsUnfinished, gapMs, next, kill, writesWhole, keepsWriteEnds});
                         ++tally.cases;
                         tally.inDoubt += r.inDoubt ? 1 : 0;
                         tally.wordsNobodySent += r.wordsNobodySent;
@@ -281,6 +337,16 @@ TEST(FrameDoubt, EveryHandOffPointOfStoreFramesWrittenWhole)
 {
     const Tally tally = enumerate(true);
     EXPECT_EQ(tally.cases, 2 * 2 * 2 * 2 * 13 + 2 * 2 * 2 * 2 * 4);
+}
+
+// Windows: store frames whole, and each write's end kept in the hand-off
+// file. Only a kill while the system had a write leaves a doubt: 2 of each
+// write's 6 points.
+TEST(FrameDoubt, EveryHandOffPointWhereTheSystemKeepsEachWritesEnd)
+{
+    const Tally tally = enumerate(true, true);
+    EXPECT_EQ(tally.cases, 2 * 2 * 2 * 2 * 25 + 2 * 2 * 2 * 2 * 7);
+    EXPECT_EQ(tally.inDoubt, 2 * 2 * 2 * 2 * 4 * 2 + 2 * 2 * 2 * 2 * 2);
 }
 
 } // namespace

@@ -24,9 +24,12 @@ struct FakeDriver final : PendingWriteCalls {
     Fate fate{true, {}};
     Calls calls;
 
-    Start start(std::uint8_t byte) override
+    Start start(std::span<const std::uint8_t> bytes) override
     {
-        calls.push_back("write " + std::to_string(byte));
+        std::string write = "write";
+        for (const std::uint8_t byte : bytes)
+            write += " " + std::to_string(byte);
+        calls.push_back(write);
         return start_;
     }
     bool waitDone(std::chrono::milliseconds timeout) override
@@ -132,6 +135,24 @@ INSTANTIATE_TEST_SUITE_P(
             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
         return name;
     });
+
+// A store frame in one write: sent only when the driver took all four
+// bytes; of a write cut at the time-out, what it took is told.
+TEST(PendingWriteOfAFrame, CountsWhatTheDriverTook)
+{
+    const std::uint8_t frame[] = {66, 56, 6, 3};
+    for (const int took : {4, 2, 0}) {
+        SCOPED_TRACE(took);
+        FakeDriver driver;
+        driver.start_ = Start::Pending;
+        driver.completesInTime = took == 4;
+        driver.fate = {took, {}};
+        int written = -1;
+        EXPECT_EQ(sendThrough(driver, frame, 300ms, written).outcome, took == 4 ? Sent : GivenUp);
+        EXPECT_EQ(written, took);
+        EXPECT_EQ(driver.calls.front(), "write 66 56 6 3");
+    }
+}
 
 } // namespace
 } // namespace vortak::native

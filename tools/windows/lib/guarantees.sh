@@ -1,90 +1,107 @@
 # Sourced by tools/windows/test-wine.sh: what holds on Linux, under Wine.
 #   check_cut_frames <strict board's log>: vortak-cli.exe sweep on COM2 (a
-#     board of plain firmware, vortak-sim --strict) killed at random moments,
-#     each time followed by set: the board applies no word that neither sent
-#     and gets no stray byte, and ends on set's word. A kill that Wine lets
-#     land inside WriteFile (killed_inside_a_write) is counted apart.
+#     board of plain firmware, vortak-sim --strict) ended at random moments,
+#     by kill -9 and by taskkill /F in turn, each time followed by set: the
+#     board ends on set's word; where set says an earlier frame is in doubt
+#     the board got no more than that doubt's bytes and the words nobody
+#     sent its note warns of, else no stray byte and no word nobody sent.
+#     No run is counted apart. VORTAK_WINE_KILL_RUNS runs (20 unless set).
 #   check_write_in_flight: a record a byte behind a write the hand-off file
 #     shows ended, as a program ended inside the record's update leaves it.
 #   check_one_vortak_per_port: a second program on COM1 while a sweep holds
 #     it is refused, naming the holder, and the board sees the sweep alone.
 #   check_ctrl_c: Ctrl+C during a sweep waits for the frame on the wire.
 
-# The words a sweep from 10000 to 12000 kHz and a set of 15020 kHz send.
+# The words a sweep from 10000 to 30000 kHz and a set of 15020 kHz send.
 words_sent() {
     # shellcheck disable=SC2046 # one argument per frequency
-    build/default/cli/vortak-cli plan --json $(seq 10000 20 12000) 15020 |
+    build/default/cli/vortak-cli plan --json $(seq 10000 20 30000) 15020 |
         sed -E 's/.*"word":\[([0-9]+),([0-9]+),([0-9]+)\].*/\1 \2 \3/'
 }
 
 applied_on() { grep -c '^apply ' "$1" || true; }
 has_applied() { [ "$(applied_on "$1")" -gt "$2" ]; }
 
-# The board's hand-off file holds the write of the byte in flight and, where
-# the system wrote it, how it ended: armed ("VOH1") with a status still
-# pending (0x103) is a write the killed program never saw end. Windows ends a
-# process only between system calls, so there such a write took no byte;
-# Wine does WriteFile's work in steps, with calls to its server after the
-# byte went out, and a kill between them leaves the byte sent unseen.
-killed_inside_a_write() {
-    od -A n -t x1 -N 20 "$WINEPREFIX/drive_c/ProgramData/Vortak/board-COM2.handoff" 2>/dev/null |
-        tr -d ' \n' | grep -q '^564f4831.\{24\}03010000$'
+# The words nobody sent that the board applied after the given line of its log.
+nobodys_words_after() {
+    tail -n +"$(($1 + 1))" "$strict_log" | grep '^apply ' |
+        sed -E 's/^apply 65 ([0-9]+) ([0-9]+) ([0-9]+):.*/\1 \2 \3/' |
+        grep -v -x -F -f "$work/words-sent" || true
 }
 
-# The words applied and the stray bytes in the board's log after the given line.
-garbage_after() {
-    tail -n +"$(($1 + 1))" "$strict_log" | grep '^apply ' |
-        sed -E 's/^apply 65 ([0-9]+) ([0-9]+) ([0-9]+):.*/\1 \2 \3/' | sort -u |
-        comm -23 - "$work/words-sent"
-    tail -n +"$(($1 + 1))" "$strict_log" | grep '^stray' || true
+# The stray bytes the board ignored after the given line of its log, a line each.
+strays_after() {
+    tail -n +"$(($1 + 1))" "$strict_log" | sed -n 's/^stray bytes: //p'
+}
+
+# Ends the sweep as the run's turn says: kill -9 (SIGKILL, as a crash or the
+# OOM killer ends it) or taskkill /F (TerminateProcess, as Windows ends it).
+end_sweep() {
+    if [ $(($1 % 2)) -eq 1 ]; then
+        kill -KILL "$2"
+    else
+        wine taskkill /F /IM vortak-cli.exe >/dev/null 2>&1 || fail "taskkill /F failed"
+    fi
+    wait "$2" 2>/dev/null || true
 }
 
 check_cut_frames() {
     strict_log=$1
     words_sent | sort -u >"$work/words-sent"
+    runs=${VORTAK_WINE_KILL_RUNS:-20}
     cut=0
-    inside=0
-    spoilt=0
-    for run in $(seq 20); do
+    doubts=0
+    nobodys=0
+    strayed=0
+    for run in $(seq "$runs"); do
         before=$(applied_on "$strict_log")
         lines=$(wc -l <"$strict_log")
-        wine "$deployed/vortak-cli.exe" sweep 10000 12000 20 --port 2 --dwell 0 \
+        wine "$deployed/vortak-cli.exe" sweep 10000 30000 20 --port 2 --dwell 0 \
             >/dev/null 2>&1 &
         sweep=$!
         await has_applied "$strict_log" "$before" || fail "the sweep on COM2 sent no frame"
         sleep "$(awk -v seed="$run$sweep" 'BEGIN { srand(seed); printf "%.3f", rand() * 0.05 }')"
-        kill -KILL "$sweep"
-        wait "$sweep" 2>/dev/null || true
-        in_write=false
-        ! killed_inside_a_write || in_write=true
+        end_sweep "$run" "$sweep"
         said=$(cli set 15020 --port 2 2>"$work/set-after-kill") ||
-            fail "set after the kill exited $?: $(cat "$work/set-after-kill")"
+            fail "run $run: set after the kill exited $?: $(cat "$work/set-after-kill")"
+        tail -n +"$((lines + 1))" "$strict_log" >"$work/run-board"
+        ran="run $run ($([ $((run % 2)) -eq 1 ] && echo 'kill -9' || echo 'taskkill /F')): "
+        shown="; set said: $(tr '\n' ' ' <"$work/set-after-kill"); the board got: $(tr '\n' '|' <"$work/run-board")"
         # A kill inside a hand-off leaves the frame in doubt, said on a line before.
         case "$said" in
         "apply 65 60 88 47 (15020 kHz)"* | "in doubt: "*"
 apply 65 60 88 47 (15020 kHz)"*) ;;
-        *) fail "set after the kill said \"$said\"" ;;
+        *) fail "${ran}set after the kill said \"$said\"$shown" ;;
         esac
-        ! grep -q 'cut a frame short' "$work/set-after-kill" || cut=$((cut + 1))
-        garbage_after "$lines" >"$work/garbage"
         grep '^apply ' "$strict_log" | tail -n 1 | grep -q '^apply 65 60 88 47:' ||
-            echo "not on 15020 kHz" >>"$work/garbage"
-        if $in_write; then
-            inside=$((inside + 1))
-            [ ! -s "$work/garbage" ] || {
-                spoilt=$((spoilt + 1))
-                # What the board still holds of it shows with the next frame.
-                cli set 15020 --port 2 >/dev/null 2>&1 || fail "set after a spoilt run exited $?"
-            }
-        elif [ -s "$work/garbage" ]; then
-            fail "run $run: the board acted on what nobody sent ($(tr '\n' ',' <"$work/garbage"))" \
-                "after set said: $(tr '\n' ' ' <"$work/set-after-kill")"
+            fail "${ran}the board did not end on set's word$shown"
+        ! grep -q 'cut a frame short' "$work/set-after-kill" || cut=$((cut + 1))
+        nobodys_words_after "$lines" >"$work/nobodys"
+        strays_after "$lines" >"$work/strays"
+        [ ! -s "$work/strays" ] || strayed=$((strayed + 1))
+        nobodys=$((nobodys + $(wc -l <"$work/nobodys")))
+        if ! grep -q ': in doubt: ' "$work/set-after-kill"; then
+            [ ! -s "$work/nobodys" ] && [ ! -s "$work/strays" ] ||
+                fail "${ran}the board acted on what nobody sent, and set said no doubt$shown"
+            continue
         fi
+        doubts=$((doubts + 1))
+        # In doubt, the board may ignore the bytes that end the frame either
+        # way, and apply one word nobody sent where the note warns of it.
+        paid=$(sed -n 's/.*; \([0-9 ]*\) go out, which end that frame either way.*/\1/p' \
+            "$work/set-after-kill")
+        while read -r strays; do
+            case " $paid" in *" $strays") ;; *) fail "${ran}stray bytes beyond the doubt's$shown" ;; esac
+        done <"$work/strays"
+        [ "$(wc -l <"$work/nobodys")" -le 1 ] || fail "${ran}more than one word nobody sent$shown"
+        [ ! -s "$work/nobodys" ] || grep -q 'a word nobody sent' "$work/set-after-kill" ||
+            fail "${ran}a word nobody sent, of which set did not warn$shown"
     done
-    echo "kill -9 of vortak-cli.exe sweep, then set, on a plain firmware: 20 runs, $cut of them" \
-        "cut a frame that set finished first, 0 words nobody sent nor stray bytes after the" \
-        "others; $inside killed inside WriteFile, where Windows never ends a program and Wine does, $spoilt of" \
-        "them with the byte in flight sent again"
+    echo "vortak-cli.exe sweep ended by kill -9 and taskkill /F in turn, then set, on a plain" \
+        "firmware: $runs runs, each ending on set's word, none counted apart; $cut cut a frame" \
+        "that set finished first, $doubts left a frame in doubt that set said, $strayed with" \
+        "that doubt's bytes ignored by the board, $nobodys words nobody sent (each one a doubt's" \
+        "note warned of)"
 }
 
 # A program ended just after the driver took the third byte of 65 56 6 2,
@@ -97,8 +114,9 @@ check_write_in_flight() {
     printf '\101\070\006' >"$(cat "$work/strict-device")"
     printf 'vortak frame record\ndevice COM2\nframe 065 056 006 002\nsent 2\nsettled 0\n' \
         >"$folder/board-COM2.record"
-    # "VOH1", the frame, sent 3, then the write's status 0 and count 1.
-    printf 'VOH1\101\070\006\002\003\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\001\0\0\0\0\0\0\0' \
+    # "VOH2", the frame, the write of its byte 3 (from 2, length 1), then
+    # the write's status 0 and count 1.
+    printf 'VOH2\101\070\006\002\002\0\001\0\0\0\0\0\0\0\0\0\0\0\0\0\001\0\0\0\0\0\0\0' \
         >"$folder/board-COM2.handoff"
     head -c 16 /dev/zero >>"$folder/board-COM2.handoff"
     cli set 15020 --port 2 >/dev/null 2>"$work/in-flight" || fail "set exited $?: $(cat "$work/in-flight")"
