@@ -186,7 +186,7 @@ def enumerate_runs(options, run, steps, name, gap, tally):
     points = kill_points(steps, run.frame)
     # Each run has a board and a record folder of its own; the window's are
     # worked through one accessibility bus, one at a time.
-    workers = 1 if "window" in (run.killed, name) else 4
+    workers = 1 if "window" in (run.killed, name) else 8
     with concurrent.futures.ThreadPoolExecutor(workers) as pool:
         results = list(pool.map(lambda p: run_point(options, run, name, gap, written, p), points))
     for point, (wrong, doubt, strangers) in zip(points, results):
