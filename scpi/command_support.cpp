@@ -16,6 +16,22 @@ Reply answer(std::string text)
 }
 Reply answer(long long number) { return answer(std::to_string(number)); }
 
+std::string quoted(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::optional<std::string> stringOf(Session& session, const std::string& text)
+{
+    if (const auto read = readString(text))
+        return read;
+    session.report(code::dataTypeError, "not a string in quotes");
+    return std::nullopt;
+}
+
 Reply sendFrame(const FrameRequest& frame)
 {
     Reply reply;

@@ -12,7 +12,14 @@
 // parameters, each mistake reported to the client's session.
 namespace vortak::scpi {
 
+inline const std::vector<Suffix> hertzSuffixes = {{"HZ", 0}, {"KHZ", 3}, {"MHZ", 6}, {"GHZ", 9}};
+inline const std::vector<Suffix> secondSuffixes = {{"S", 3}, {"MS", 0}}; // to ms
+inline constexpr long long longestDwellMs = 3'600'000;
+inline constexpr const char* notANumber = "9.91E+37"; // what nothing has set yet
+
 Reply answer(std::string text);
+// A string response: the text in double quotes, a double quote in it doubled.
+std::string quoted(std::string_view text);
 Reply answer(long long number);
 Reply sendFrame(const FrameRequest& frame);
 // An event register's value, the register cleared.
@@ -37,6 +44,9 @@ struct Bounds {
 std::optional<long long> valueWithin(Session& session, const std::string& text,
                                      const std::vector<Suffix>& suffixes, int bareScale,
                                      const Bounds& bounds);
+
+// A string parameter's text, its quotes taken off; otherwise -104 is reported.
+std::optional<std::string> stringOf(Session& session, const std::string& text);
 
 std::optional<int> choiceOf(Session& session, const std::string& text,
                             const std::vector<std::string_view>& choices);

@@ -52,6 +52,10 @@ std::string_view errorMessage(int code)
         return "Data out of range";
     case code::tooMuchData:
         return "Too much data";
+    case code::illegalParameterValue:
+        return "Illegal parameter value";
+    case code::massStorageError:
+        return "Mass storage error";
     case code::queueOverflow:
         return "Queue overflow";
     case code::vcoOutsideRange:

@@ -7,8 +7,6 @@ namespace vortak::scpi {
 namespace {
 
 constexpr long long defaultFrequencyHz = 10'000'000;
-const std::vector<Suffix> hertzSuffixes = {{"HZ", 0}, {"KHZ", 3}, {"MHZ", 6}, {"GHZ", 9}};
-constexpr const char* notANumber = "9.91E+37"; // what no frame has set yet
 
 } // namespace
 
@@ -31,7 +29,9 @@ Reply Instrument::runFrequency(Session& session, const CommandForm& form, const 
         case Command::FrequencyStep:
             return answer(std::to_string(settings.stepHz));
         case Command::FrequencyMode:
-            return answer(settings.sweepMode ? "SWE" : "CW");
+            return answer(settings.mode == Mode::Sweep  ? "SWE"
+                          : settings.mode == Mode::List ? "LIST"
+                                                        : "CW");
         case Command::FrequencyResolution:
             return answer(settings.precise ? "PREC" : "GRID");
         default:
@@ -64,19 +64,48 @@ Reply Instrument::runFrequency(Session& session, const CommandForm& form, const 
                               .value_or(settings.stepHz);
         break;
     case Command::FrequencyMode:
-        if (const auto mode = choiceOf(session, *text, {"CW", "FIXed", "SWEep"}))
-            settings.sweepMode = *mode == 2;
+        if (const auto mode = choiceOf(session, *text, {"CW", "FIXed", "SWEep", "LIST"}))
+            settings.mode = *mode == 2 ? Mode::Sweep : *mode == 3 ? Mode::List : Mode::Fixed;
         break;
     case Command::FrequencyResolution:
         if (const auto resolution = choiceOf(session, *text, {"GRID", "PRECise"}))
             settings.precise = *resolution == 1;
         break;
-    default: // the crystal, DEFault the one the server was started for
-        referenceHz = valueWithin(session, *text, hertzSuffixes, 0,
-                                  {lowestReferenceHz, highestReferenceHz, startReferenceHz})
-                          .value_or(referenceHz);
+    default:
+        return setReference(session, *text);
     }
     return {};
+}
+
+// The board's crystal, kept for the board first: a crystal that could not be
+// kept is not used either. DEFault takes the board's kept crystal out and
+// gives back the one --ref gave (20000 kHz without it).
+Reply Instrument::setReference(Session& session, const std::string& text)
+{
+    const auto hertz = valueWithin(session, text, hertzSuffixes, 0,
+                                   {lowestReferenceHz, highestReferenceHz, defaultReferenceHz});
+    if (!hertz)
+        return {};
+    const bool byDefault = readNumeric(text, hertzSuffixes).keyword == Keyword::Default;
+    if (const auto problem = store.keepCrystal(byDefault ? std::nullopt : hertz)) {
+        session.report(code::massStorageError,
+                       "the crystal is not kept, nor used: " + problem->why);
+        return {};
+    }
+    referenceHz = *hertz;
+    return {};
+}
+
+// SYSTem:BOARd:CRYStal?: the crystal kept for the board now, as
+// vortak-cli reference keeps it; 9.91E+37 when none is.
+Reply Instrument::keptCrystal(Session& session)
+{
+    const CrystalRead read = store.crystal();
+    if (read.problem) {
+        session.report(code::massStorageError, read.problem->why);
+        return {};
+    }
+    return answer(read.hertz ? std::to_string(*read.hertz) : std::string(notANumber));
 }
 
 Reply Instrument::setFrequency(Session& session, const std::string& text)
@@ -86,7 +115,13 @@ Reply Instrument::setFrequency(Session& session, const std::string& text)
                                    {limits.lowestHz, limits.highestHz, defaultFrequencyHz});
     if (!hertz)
         return {};
-    const auto setting = settingFor(settings.precise, *hertz, referenceHz);
+    return applyFrequency(session, *hertz, settings.precise);
+}
+
+// The apply frame for a frequency within the resolution's limits.
+Reply Instrument::applyFrequency(Session& session, long long hertz, bool precise)
+{
+    const auto setting = settingFor(precise, hertz, referenceHz);
     if (!setting) {
         session.report(code::outOfRange);
         return {};
@@ -94,7 +129,7 @@ Reply Instrument::setFrequency(Session& session, const std::string& text)
     if (!vcoInsideRange(setting->word, referenceHz)) // as the window warns, and sends
         session.report(code::vcoOutsideRange,
                        "VCO at " + vcoText(setting->word, referenceHz) + "; the frame is sent");
-    return sendFrame({FrameKind::Apply, setting->word, false, setting->hertz});
+    return sendFrame({FrameKind::Apply, setting->word, false, setting->hertz, precise});
 }
 
 Reply Instrument::queryFrequency(Session& session, const ProgramUnit& unit) const

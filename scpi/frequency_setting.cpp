@@ -30,14 +30,21 @@ FrequencyLimits frequencyLimits(bool precise, long long referenceHz)
     return {std::min(range.lowestHz, gridLowestHz), std::max(range.highestHz, gridHighestHz)};
 }
 
+long long frequencySet(bool precise, long long hertz)
+{
+    if (precise)
+        return hertz;
+    return 1000LL * frequencyAtPosition(sliderPositionFor(static_cast<double>(hertz) / 1000));
+}
+
 std::optional<Setting> settingFor(bool precise, long long hertz, long long referenceHz)
 {
     const FrequencyLimits limits = frequencyLimits(precise, referenceHz);
     if (hertz < limits.lowestHz || hertz > limits.highestHz)
         return std::nullopt;
+    hertz = frequencySet(precise, hertz);
     if (!precise) {
-        const int kHz = frequencyAtPosition(sliderPositionFor(static_cast<double>(hertz) / 1000));
-        hertz = 1000LL * kHz;
+        const int kHz = static_cast<int>(hertz / 1000);
         if (referenceHz == defaultReferenceHz) {
             const auto plan = planFrequency(kHz);
             return plan ? std::optional(Setting{makeWord(*plan), hertz}) : std::nullopt;

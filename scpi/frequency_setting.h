@@ -30,6 +30,10 @@ struct Setting {
     long long hertz;
 };
 
+// The Hz a request within the limits sets: the grid step it is moved to, or
+// itself in precise resolution. Nothing is planned.
+long long frequencySet(bool precise, long long hertz);
+
 // Empty outside the limits.
 std::optional<Setting> settingFor(bool precise, long long hertz, long long referenceHz);
 

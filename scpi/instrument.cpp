@@ -21,9 +21,10 @@ std::string headerText(const ProgramUnit& unit)
 
 } // namespace
 
-Instrument::Instrument(std::string identity, std::string port, long long referenceHz)
-    : identity(std::move(identity)), port(std::move(port)), startReferenceHz(referenceHz),
-      referenceHz(referenceHz)
+Instrument::Instrument(std::string identity, std::string port, CrystalStart crystal,
+                       BoardStore& store)
+    : identity(std::move(identity)), port(std::move(port)), store(store),
+      defaultReferenceHz(crystal.byDefault), referenceHz(crystal.hertz)
 {
 }
 
@@ -47,9 +48,14 @@ Reply Instrument::run(Session& session, const CommandForm& form, const ProgramUn
         return runStatus(session, form, unit);
     if (std::string_view(form.header).starts_with("SYST"))
         return runSystem(session, form, unit);
+    if (std::string_view(form.header).starts_with("MEM"))
+        return runMemory(session, form, unit);
     if (form.command == Command::Initiate || form.command == Command::Abort ||
         form.command == Command::SweepDwell)
         return runSweep(session, form, unit);
+    if (form.command == Command::ListFrequency || form.command == Command::ListFrequencyPoints ||
+        form.command == Command::ListDwell || form.command == Command::ListDwellPoints)
+        return runList(session, form, unit);
     return runFrequency(session, form, unit);
 }
 
@@ -123,6 +129,7 @@ void Instrument::frameDone(Session& session, const FrameRequest& frame, FrameOut
     if (whole && frame.kind == FrameKind::Apply) {
         chipWord = frame.word;
         chipWordHz = frame.hertz;
+        chipWordPrecise = frame.precise;
     }
     if (whole && frame.kind == FrameKind::Store)
         stored = frame;

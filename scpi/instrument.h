@@ -3,8 +3,10 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "plan/programming_word.h"
+#include "scpi/board_store.h"
 #include "scpi/command_table.h"
 #include "scpi/message_parser.h"
 #include "scpi/session.h"
@@ -19,8 +21,9 @@ enum class FrameKind { Apply, Store };
 struct FrameRequest {
     FrameKind kind;
     ProgrammingWord word;
-    bool sweepStep = false; // a step of the running sweep
+    bool sweepStep = false; // a step of the running sweep or list
     long long hertz = 0;    // the frequency the word sets
+    bool precise = false;   // planned to the Hz, not on the window's grid
 };
 
 enum class FrameOutcome {
@@ -41,6 +44,8 @@ struct Reply {
     bool check = false;                  // look at the port, then checked
 };
 
+enum class Mode { Fixed, Sweep, List };
+
 // The settings *RST gives. The crystal is not one of them: it is the board's.
 struct Settings {
     bool precise = false;
@@ -48,14 +53,23 @@ struct Settings {
     long long stopHz = 20'000'000;
     long long stepHz = 1'000'000;
     long long dwellMs = 10;
-    bool sweepMode = false;
+    Mode mode = Mode::Fixed;
+    std::vector<long long> listHz;             // LIST:FREQuency, as set
+    std::vector<long long> listDwellMs = {10}; // LIST:DWELl: one for all, or one per point
+};
+
+// The board's crystal at start, and what DEFault gives back.
+struct CrystalStart {
+    long long hertz;     // --ref, else the one kept for the board, else 20000 kHz
+    long long byDefault; // --ref, else 20000 kHz
 };
 
 class Instrument {
 public:
     // `identity` is the *IDN? answer; `port` the device in use; the board's
-    // crystal as the server was started for it.
-    Instrument(std::string identity, std::string port, long long referenceHz);
+    // crystal as the server was started for it; `store` what is kept of the
+    // board between runs, which outlives this.
+    Instrument(std::string identity, std::string port, CrystalStart crystal, BoardStore& store);
 
     Reply execute(Session& session, const ProgramUnit& unit);
 
@@ -68,18 +82,21 @@ public:
     // The port was found gone (or back) between frames.
     void boardPresent(bool present) { lost = !present; }
 
+    // A sweep or a list runs.
     bool sweeping() const { return sweep.has_value(); }
-    // The frame of the sweep's next step; only while sweeping.
+    // The frame of the sweep's or the list's next step; only while sweeping.
     FrameRequest sweepStep() const;
-    std::chrono::milliseconds dwell() const { return std::chrono::milliseconds(settings.dwellMs); }
+    // The dwell after the step whose frame was done last.
+    std::chrono::milliseconds dwell() const;
 
     int questionableCondition() const;
     int operationCondition() const { return sweeping() ? condition::sweeping : 0; }
 
 private:
     struct Sweep {
-        long long next;  // index of the next step
-        long long count; // steps from STARt to STOP
+        long long next;                   // index of the next step
+        long long count;                  // steps from STARt to STOP, or the list's points
+        std::vector<FrameRequest> frames; // a list's, every one planned before the first goes
     };
 
     Reply run(Session& session, const CommandForm& form, const ProgramUnit& unit);
@@ -88,23 +105,39 @@ private:
     Reply runStatus(Session& session, const CommandForm& form, const ProgramUnit& unit);
     Reply runFrequency(Session& session, const CommandForm& form, const ProgramUnit& unit);
     Reply runSweep(Session& session, const CommandForm& form, const ProgramUnit& unit);
+    Reply runList(Session& session, const CommandForm& form, const ProgramUnit& unit);
+    Reply runMemory(Session& session, const CommandForm& form, const ProgramUnit& unit);
 
     Reply setFrequency(Session& session, const std::string& text);
+    Reply applyFrequency(Session& session, long long hertz, bool precise);
+    Reply setReference(Session& session, const std::string& text);
     Reply queryFrequency(Session& session, const ProgramUnit& unit) const;
     Reply queryOutput() const;
     Reply initiate(Session& session);
+    Reply startList(Session& session);
     Reply save(Session& session, const std::string& text);
     Reply recall(Session& session, const std::string& text);
-    bool slotZero(Session& session, const std::string& text, const char* command) const;
+    std::optional<int> registerOf(Session& session, const std::string& text) const;
+    Reply saveMemory(Session& session, int memory);
+    Reply recallMemory(Session& session, int memory);
+    Reply defineName(Session& session, const ProgramUnit& unit);
+    Reply nameQuery(Session& session, const ProgramUnit& unit);
+    Reply catalogue(Session& session);
+    Reply deleteMemory(Session& session, const ProgramUnit& unit);
+    std::optional<Memories> readMemories(Session& session);
+    void keep(Session& session, const Memories& memories);
+    Reply keptCrystal(Session& session);
 
     std::string identity;
     std::string port;
-    long long startReferenceHz; // --ref
-    long long referenceHz;      // the board's crystal, for every client
+    BoardStore& store;
+    long long defaultReferenceHz; // --ref, else 20000 kHz
+    long long referenceHz;        // the board's crystal, for every client
     Settings defaults;
     Settings settings;
     std::optional<ProgrammingWord> chipWord; // the last word the board took whole
     long long chipWordHz = 0;                // the frequency it was set for
+    bool chipWordPrecise = false;            // and the resolution it was planned in
     std::optional<FrameRequest> stored;      // the last word this server stored whole
     std::optional<Sweep> sweep;
     bool lost = false;

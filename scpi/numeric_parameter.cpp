@@ -85,3 +85,24 @@ std::optional<int> readChoice(std::string_view text, const std::vector<std::stri
 }
 
 } // namespace vortak::scpi
+
+namespace vortak::scpi {
+
+std::optional<std::string> readString(std::string_view text)
+{
+    if (text.size() < 2 || (text[0] != '"' && text[0] != '\'') || text.back() != text[0])
+        return std::nullopt;
+    const char quote = text[0];
+    std::string out;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+        if (text[i] == quote) {
+            if (text[i + 1] != quote || i + 2 == text.size())
+                return std::nullopt; // a lone quote ends the string before its end
+            ++i;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace vortak::scpi

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,10 @@ NumericParameter readNumeric(std::string_view text, const std::vector<Suffix>& s
 // A character parameter: the index of the choice whose long or short form
 // it is (each choice written as "SWEep"), empty when it is none of them.
 std::optional<int> readChoice(std::string_view text, const std::vector<std::string_view>& choices);
+
+// A string parameter, "ntsc" or 'ntsc', a quote doubled inside it standing
+// for one: its text; empty when it is none.
+std::optional<std::string> readString(std::string_view text);
 
 // Whether an upper-cased word is the long or the short form of "FREQuency".
 bool isFormOf(std::string_view word, std::string_view mnemonic);

@@ -76,6 +76,10 @@ Reply Instrument::runSystem(Session& session, const CommandForm& form, const Pro
         return answer("1999.0");
     case Command::SerialPort:
         return answer("\"" + port + "\"");
+    case Command::BoardName:
+        return answer(quoted(store.board()));
+    case Command::BoardCrystal:
+        return keptCrystal(session);
     case Command::SerialReopen: {
         Reply reply;
         reply.reopen = true;

@@ -1,15 +1,10 @@
-// The sweep and the board's stored word.
+// The sweep: its settings, its steps and the dwell after each, a list's too.
+#include <algorithm>
+
 #include "scpi/command_support.h"
 #include "scpi/frequency_setting.h"
 
 namespace vortak::scpi {
-
-namespace {
-
-constexpr long long longestDwellMs = 3'600'000;
-const std::vector<Suffix> secondSuffixes = {{"S", 3}, {"MS", 0}};
-
-} // namespace
 
 Reply Instrument::runSweep(Session& session, const CommandForm& form, const ProgramUnit& unit)
 {
@@ -50,8 +45,11 @@ Reply Instrument::initiate(Session& session)
         session.report(code::initIgnored, "a sweep is running");
         return {};
     }
-    if (!settings.sweepMode) {
-        session.report(code::settingsConflict, "FREQ:MODE is CW; FREQ:MODE SWE sweeps");
+    if (settings.mode == Mode::List)
+        return startList(session);
+    if (settings.mode != Mode::Sweep) {
+        session.report(code::settingsConflict,
+                       "FREQ:MODE is CW; FREQ:MODE SWE sweeps, FREQ:MODE LIST runs the list");
         return {};
     }
     if (settings.stepHz <= 0) { // never given: FREQ:STEP takes 1 Hz or more
@@ -68,60 +66,29 @@ Reply Instrument::initiate(Session& session)
     }
     const long long span = settings.stopHz > settings.startHz ? settings.stopHz - settings.startHz
                                                               : settings.startHz - settings.stopHz;
-    sweep = Sweep{0, span / settings.stepHz + 1};
+    sweep = Sweep{0, span / settings.stepHz + 1, {}};
     return {};
 }
 
 FrameRequest Instrument::sweepStep() const
 {
+    if (!sweep->frames.empty())
+        return sweep->frames[static_cast<std::size_t>(sweep->next)];
     const long long offset = sweep->next * settings.stepHz;
     const long long hertz =
         settings.stopHz >= settings.startHz ? settings.startHz + offset : settings.startHz - offset;
     // INITiate found STARt and STOP inside the limits, and so is every step between.
     const Setting setting = *settingFor(settings.precise, hertz, referenceHz);
-    return {FrameKind::Apply, setting.word, true, setting.hertz};
+    return {FrameKind::Apply, setting.word, true, setting.hertz, settings.precise};
 }
 
-// The board keeps one word: slot 0 is the only one; otherwise says so and is false.
-bool Instrument::slotZero(Session& session, const std::string& text, const char* command) const
+std::chrono::milliseconds Instrument::dwell() const
 {
-    const NumericParameter slot = readNumeric(text, {});
-    if (slot.error != 0 || slot.keyword != Keyword::None) {
-        session.report(slot.error != 0 ? slot.error : code::dataTypeError);
-        return false;
-    }
-    if (slot.value != 0) {
-        session.report(code::outOfRange, std::string("the board keeps one word: ") + command);
-        return false;
-    }
-    if (sweeping()) {
-        session.report(code::settingsConflict, "a sweep is running; ABORt first");
-        return false;
-    }
-    return true;
-}
-
-Reply Instrument::save(Session& session, const std::string& text)
-{
-    if (!slotZero(session, text, "*SAV 0"))
-        return {};
-    if (!chipWord) {
-        session.report(code::settingsConflict, "no frequency has been set yet");
-        return {};
-    }
-    return sendFrame({FrameKind::Store, *chipWord, false, chipWordHz});
-}
-
-// The word this server last stored, applied again.
-Reply Instrument::recall(Session& session, const std::string& text)
-{
-    if (!slotZero(session, text, "*RCL 0"))
-        return {};
-    if (!stored) {
-        session.report(code::settingsConflict, "this server has stored no word yet: *SAV 0");
-        return {};
-    }
-    return sendFrame({FrameKind::Apply, stored->word, false, stored->hertz});
+    if (!sweep || sweep->frames.empty())
+        return std::chrono::milliseconds(settings.dwellMs);
+    const std::vector<long long>& dwells = settings.listDwellMs; // one for all, or one each
+    const std::size_t done = static_cast<std::size_t>(std::max(sweep->next - 1, 0LL));
+    return std::chrono::milliseconds(dwells.size() == 1 ? dwells.front() : dwells[done]);
 }
 
 } // namespace vortak::scpi

@@ -7,6 +7,10 @@
 #include <sys/resource.h>
 
 #include "app/quit_on_signal.h"
+#include "config/board_name.h"
+#include "plan/number_text.h"
+#include "plan/precise_plan.h"
+#include "scpi/server/board_files.h"
 #include "scpi/server/scpi_server.h"
 #include "scpi/server/serial_board.h"
 #include "scpi/server/server_options.h"
@@ -52,6 +56,40 @@ std::size_t mostConnections(std::size_t wanted)
     return files.rlim_cur > kept ? std::min<std::size_t>(wanted, files.rlim_cur - kept) : 1;
 }
 
+// The name the board's crystal and memories are kept under, as vortak-cli
+// keeps them: its /dev/serial/by-id link, else its device.
+std::string keptName(const std::string& port, const std::string& device)
+{
+    const vortak::BoardName name = vortak::boardNameAt(port);
+    return name.name ? *name.name : device;
+}
+
+struct StartingCrystal {
+    CrystalStart crystal;
+    std::string said; // where it comes from, for standard output
+};
+
+// --ref, else the crystal kept for the board, else 20000 kHz; empty, with the
+// reason on standard error, when the board's line cannot be read: the
+// server never plans for 20000 kHz in place of a crystal it cannot read.
+std::optional<StartingCrystal> startCrystal(const ServerOptions& options, BoardStore& files)
+{
+    const long long byDefault = options.referenceHz.value_or(vortak::defaultReferenceHz);
+    const std::string board = " for " + files.board();
+    if (options.referenceHz)
+        return StartingCrystal{{byDefault, byDefault}, " (--ref)"};
+    const CrystalRead kept = files.crystal();
+    if (kept.problem) {
+        std::cerr << "vortak-scpi: the board's crystal cannot be read (--ref KHZ serves "
+                     "without it): "
+                  << kept.problem->why << std::endl;
+        return std::nullopt;
+    }
+    if (!kept.hertz)
+        return StartingCrystal{{byDefault, byDefault}, " (none is kept" + board + ")"};
+    return StartingCrystal{{*kept.hertz, byDefault}, ", kept" + board};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -79,12 +117,18 @@ int main(int argc, char* argv[])
     SerialBoard board;
     if (!board.open(options.port))
         return failed;
-    Instrument instrument(identity(board.device()), board.device(), options.referenceHz);
+    BoardFiles files(keptName(options.port, board.device()));
+    const auto crystal = startCrystal(options, files);
+    if (!crystal)
+        return failed;
+    Instrument instrument(identity(board.device()), board.device(), crystal->crystal, files);
     Door door(board.device(), options.allowed);
     ScpiServer server(instrument, board, door, listening, limits);
     std::cout << "vortak-scpi: listening on " << shown(options.host, listening.serverPort())
               << " for " << board.device()
-              << "\nvortak-scpi: who may connect: " << door.whoMayConnect() << std::endl;
+              << "\nvortak-scpi: who may connect: " << door.whoMayConnect()
+              << "\nvortak-scpi: the board's crystal " << vortak::kHzText(crystal->crystal.hertz)
+              << " kHz" << crystal->said << std::endl;
     vortak::onTerminationSignal(&app, [] { QCoreApplication::quit(); });
     return app.exec();
 }

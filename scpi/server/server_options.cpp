@@ -65,7 +65,9 @@ constexpr const char* helpText =
     "  --allow NETWORKS         the networks beyond this machine that may connect, e.g.\n"
     "                           192.168.1.0/24,10.0.0.7: anyone there may set and store\n"
     "                           the board's frequency (no password, no encryption)\n"
-    "  --ref KHZ                the board's reference crystal in kHz (default 20000)\n"
+    "  --ref KHZ                the board's reference crystal in kHz for this run (default:\n"
+    "                           the one kept for the board, as vortak-cli reference keeps\n"
+    "                           it, else 20000)\n"
     "  --idle-timeout SECONDS   closes a connection that has sent nothing and been\n"
     "                           answered everything for this long (default 3600; 0: never)\n"
     "  --peer-connections COUNT the connections one user (or one address from elsewhere)\n"
@@ -94,7 +96,7 @@ void describe(QCommandLineParser& options)
                         {"port", "", "device"},
                         {"listen", "", "address:port", "127.0.0.1:5025"},
                         {"allow", "", "networks"},
-                        {"ref", "", "kHz", "20000"},
+                        {"ref", "", "kHz"},
                         {"idle-timeout", "", "seconds", "3600"},
                         {"peer-connections", "", "count", "256"}});
 }
@@ -127,10 +129,11 @@ std::variant<ServerOptions, EndNow> readOptions(const QStringList& arguments)
     if (!read.host.isLoopback() && read.allowed.empty())
         return refuse("--listen " + options.value("listen").toStdString() +
                       " reaches beyond this machine: say with --allow which networks may connect");
-    const auto referenceHz = readReferenceKHz(options.value("ref"));
-    if (!referenceHz)
-        return refuse("--ref takes the reference crystal in kHz, 5000 to 27000");
-    read.referenceHz = *referenceHz;
+    if (options.isSet("ref")) {
+        read.referenceHz = readReferenceKHz(options.value("ref"));
+        if (!read.referenceHz)
+            return refuse("--ref takes the reference crystal in kHz, 5000 to 27000");
+    }
     bool number = false;
     const uint idle = options.value("idle-timeout").toUInt(&number);
     if (!number || idle > 7 * 24 * 3600)

@@ -17,8 +17,8 @@ struct ServerOptions {
     std::string port; // the board's serial port
     QHostAddress host{QHostAddress::LocalHost};
     quint16 listenPort = 5025;
-    std::vector<Network> allowed; // networks beyond this machine that may connect
-    long long referenceHz = 20'000'000;
+    std::vector<Network> allowed;         // networks beyond this machine that may connect
+    std::optional<long long> referenceHz; // --ref; else the board's kept crystal, else 20000 kHz
     Limits limits;
 };
 

@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {"A 56 6 3", "B 56 6 3", "A 56 5 2", "A 56 6 3"}},
         Case{"recall_before_any_store", "*RCL 0", "", {-221}, {}},
-        Case{"recall_of_another_slot",
-             "FREQ 8MHZ;*SAV 0;*RCL 1",
+        Case{"recall_past_register_9",
+             "FREQ 8MHZ;*SAV 0;*RCL 10",
              "",
              {-222},
              {"A 56 6 3", "B 56 6 3"}},
@@ -149,17 +149,21 @@ std::string writtenHeader(std::string_view form)
 }
 
 // Every header asked as a query gets its one line: its answer where it is a
-// query, the undefined header's error where it is not.
+// query, the undefined header's error where it is not, the missing
+// parameter's where the query names what it asks about.
 TEST(Commands, EveryHeaderAskedAsAQueryGetsItsLine)
 {
     for (const CommandForm& form : commandForms()) {
         const std::string query = writtenHeader(form.header) + "?";
         SCOPED_TRACE(query);
-        Instrument instrument = freshInstrument();
+        FreshInstrument fresh;
+        Instrument& instrument = fresh.instrument;
         Conversation client(testLongestMessage);
         const Ran ran = runMessage(instrument, client, query);
         EXPECT_TRUE(ran.lineEnded);
-        if (form.queryable)
+        if (form.command == Command::MemoryDefine)
+            EXPECT_EQ(ran.answers, "-109,\"Missing parameter\"");
+        else if (form.queryable)
             EXPECT_FALSE(ran.answers.starts_with("-")) << ran.answers;
         else
             EXPECT_TRUE(ran.answers.starts_with("-113,\"Undefined header;")) << ran.answers;
@@ -169,7 +173,8 @@ TEST(Commands, EveryHeaderAskedAsAQueryGetsItsLine)
 // Two clients of one board: what one sets of the board, the other sees.
 TEST(Crystal, IsTheBoardsForEveryClientAndOutlivesAnothersReset)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation a(testLongestMessage);
     Conversation b(testLongestMessage);
     runMessage(instrument, a, "ROSC:EXT:FREQ 25MHZ;:FREQ:RES PREC;:FREQ 10MHZ");
@@ -181,7 +186,8 @@ TEST(Crystal, IsTheBoardsForEveryClientAndOutlivesAnothersReset)
 
 TEST(Status, OperationCompleteWaitsForTheSweepWithoutHoldingTheClient)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     runMessage(instrument, client, "FREQ:MODE SWE;STAR 8MHZ;STOP 8.04MHZ;STEP 20KHZ;:INIT");
     EXPECT_EQ(runMessage(instrument, client, "*OPC;*ESR?").answers, "0");
@@ -196,7 +202,8 @@ TEST(Status, OperationCompleteWaitsForTheSweepWithoutHoldingTheClient)
 // 32 alone, the VCO coming back inside its range is latched, its leaving not.
 TEST(Status, TransitionFiltersChooseWhichEdgesLatch)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     const auto latch = [&] {

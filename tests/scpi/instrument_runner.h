@@ -84,10 +84,43 @@ inline std::vector<int> drainErrors(Session& session)
     return codes;
 }
 
-inline Instrument freshInstrument()
-{
-    return Instrument("Vortak,vortak-scpi,/dev/ttyUSB0,0", "/dev/ttyUSB0", 20'000'000);
-}
+// The user's configuration as a table: what a test keeps, and a problem it
+// may give every reading and writing.
+class TableStore : public BoardStore {
+public:
+    std::string board() const override { return "/dev/serial/by-id/usb-test-port0"; }
+    MemoriesRead memories() override
+    {
+        return problem ? MemoriesRead{{}, problem} : MemoriesRead{kept, {}};
+    }
+    std::optional<StoreProblem> keepMemories(const Memories& memories) override
+    {
+        if (!problem)
+            kept = memories;
+        return problem;
+    }
+    CrystalRead crystal() override
+    {
+        return problem ? CrystalRead{{}, problem} : CrystalRead{crystalHz, {}};
+    }
+    std::optional<StoreProblem> keepCrystal(std::optional<long long> hertz) override
+    {
+        if (!problem)
+            crystalHz = hertz;
+        return problem;
+    }
+
+    Memories kept;
+    std::optional<long long> crystalHz;
+    std::optional<StoreProblem> problem;
+};
+
+// A board at /dev/ttyUSB0 with the window's 20000 kHz crystal, and its store.
+struct FreshInstrument {
+    TableStore store;
+    Instrument instrument{
+        "Vortak,vortak-scpi,/dev/ttyUSB0,0", "/dev/ttyUSB0", {20'000'000, 20'000'000}, store};
+};
 
 // A row of the tables: bytes a fresh client sends (several messages joined by
 // "\n"), what it is answered, the errors left in its queue and the frames sent.
@@ -103,7 +136,8 @@ inline void PrintTo(const Case& row, std::ostream* out) { *out << row.name; }
 
 inline void checkCase(const Case& row)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     const Ran ran = runMessage(instrument, client, row.message);
     EXPECT_EQ(ran.answers, row.answers);

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"non_ascii_byte", "FREQ 8\xc2\xb5HZ", "", {-101}, {}},
         Case{"nul_byte", std::string("FREQ 8\0MHZ", 10), "", {-101}, {}},
         Case{"store_needs_a_frequency_first", "*SAV 0", "", {-221}, {}},
-        Case{"store_slot_other_than_0", "FREQ 8MHZ;*SAV 1", "", {-222}, a8000},
+        Case{"store_past_register_9", "FREQ 8MHZ;*SAV 10", "", {-222}, a8000},
         Case{"store_sends_the_word_the_chip_has",
              "FREQ 8MHZ;*SAV 0",
              "",
@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Errors, QueueOverflowReplacesTheNewestAndKeepsTheOldest)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     std::string message;
@@ -140,7 +141,8 @@ TEST(Errors, QueueOverflowReplacesTheNewestAndKeepsTheOldest)
 
 TEST(Errors, ReadBackWithTheStandardWording)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     runMessage(instrument, client, "FREQX\nFREQ 1 THZ");
     EXPECT_EQ(runMessage(instrument, client, "SYST:ERR?;SYST:ERR:NEXT?;*ESR?").answers,
@@ -149,7 +151,8 @@ TEST(Errors, ReadBackWithTheStandardWording)
 
 TEST(Errors, AreStringsWithTheirDoubleQuotesDoubled)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     runMessage(instrument, client, "FREQ\"8\"");
     EXPECT_EQ(runMessage(instrument, client, "SYST:ERR?").answers,
@@ -158,7 +161,8 @@ TEST(Errors, AreStringsWithTheirDoubleQuotesDoubled)
 
 TEST(Status, VcoOutsideItsRangeShowsInQuestionable)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     session.questionableEnable = 32;
@@ -170,7 +174,8 @@ TEST(Status, VcoOutsideItsRangeShowsInQuestionable)
 
 TEST(Status, ALostBoardShowsAndStaysUntilReopened)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::Lost);
@@ -181,7 +186,8 @@ TEST(Status, ALostBoardShowsAndStaysUntilReopened)
 
 TEST(Status, AStalledLineIsSaidAndClearsWithTheNextWholeFrame)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::Stalled);
@@ -195,7 +201,8 @@ TEST(Status, AStalledLineIsSaidAndClearsWithTheNextWholeFrame)
 // set, but never as a clean success: the client reads the doubt with SYST:ERR?.
 TEST(Status, AFrameAfterAnEarlierFrameInDoubtSetsItsWordAndSaysTheDoubt)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::WholeAfterDoubt);
     EXPECT_EQ(runMessage(instrument, client, "FREQ?;*ESR?;SYST:ERR?;SYST:ERR?").answers,
@@ -205,7 +212,8 @@ TEST(Status, AFrameAfterAnEarlierFrameInDoubtSetsItsWordAndSaysTheDoubt)
 
 TEST(Status, AStalledLineClearsWithAReopening)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     runMessage(instrument, client, "FREQ 8MHZ", FrameOutcome::Stalled);
     EXPECT_EQ(runMessage(instrument, client, "STAT:QUES:COND?").answers, "1024");

@@ -133,6 +133,77 @@ def pyvisa_common_commands_and_the_boards_crystal():
         expect(frames[3][1][1:], frames[0][1][1:], "the word recalled is the word stored")
 
 
+def config_environment(bench):
+    return dict(os.environ, XDG_CONFIG_HOME=bench.config)
+
+
+@test
+def memories_and_the_crystal_are_kept_for_the_board_between_runs():
+    import subprocess
+    with Bench(BUILD) as bench:
+        c = bench.connect()
+        expect(c.query('FREQ 8 MHZ;*SAV 3;MEM:STAT:DEF "eight",3;:ROSC:EXT:FREQ 19999.952 KHZ;'
+                       ':SYST:BOAR?;BOAR:CRYS?;:SYST:ERR?'),
+               '"%s";19999952;0,"No error"' % bench.device, "kept")
+        expect(bench.config_file("memories").splitlines()[-1], bench.device + " 3 8000 GRID eight",
+               "the memories file")
+        listed = subprocess.run([BUILD + "/cli/vortak-cli", "reference"], capture_output=True,
+                                text=True, env=config_environment(bench)).stdout
+        if bench.device not in listed or "19999.952" not in listed:
+            raise AssertionError("vortak-cli reference does not list the crystal: " + listed)
+        c.close()
+        bench.restart()
+        c = bench.connect()
+        expect(c.query("ROSC:EXT:FREQ?;:FREQ 9 MHZ;*RCL 3;*OPC?;FREQ?;MEM:STAT:CAT?"),
+               '19999952;1;8000000;"eight",3', "a new run on the same board")
+        output = float(c.query("FREQ:OUTP?"))
+        # The simulator's board has a 20000 kHz crystal: what it makes of the
+        # word recalled is the output from 19999.952 kHz scaled by the ratio.
+        clk2 = float(bench.wait_frames(3)[2][2]) * 1000
+        if abs(output / clk2 - 19999.952 / 20000) > 1e-8:
+            raise AssertionError("FREQ:OUTP? %r is not from the kept crystal: board %r"
+                                 % (output, clk2))
+        expect(c.query("ROSC:EXT:FREQ DEF;:SYST:BOAR:CRYS?"), "9.91E+37", "the crystal taken out")
+        if bench.device in bench.config_file("crystals"):
+            raise AssertionError("the crystal stayed in the file")
+
+
+@test
+def a_crystal_line_that_cannot_be_read_keeps_the_server_from_starting():
+    bench = Bench(BUILD, serve=False)
+    os.makedirs(os.path.join(bench.config, "vortak"))
+    with open(os.path.join(bench.config, "vortak", "crystals"), "w") as crystals:
+        crystals.write("%s 19999,952\n" % bench.device)
+    try:
+        bench.serve()
+    except AssertionError as error:
+        if "the board's crystal cannot be read" not in str(error):
+            raise
+    else:
+        bench.close()
+        raise AssertionError("the server started on a crystal it cannot read")
+
+
+@test
+def a_list_runs_in_turn_on_the_port_and_others_are_answered_meanwhile():
+    frequencies = [3.1e6, 10e6, 15.02e6, 24.576e6, 86.42e6]
+    with Bench(BUILD) as bench:
+        a, b = bench.connect(), bench.connect()
+        points = ",".join("%d" % f for f in frequencies)
+        expect(a.query("LIST:FREQ %s;DWEL 0.5;:FREQ:MODE LIST;:INIT;STAT:OPER:COND?" % points),
+               "8", "the list started")
+        expect(b.query("SYST:ERR?;STAT:OPER:COND?"), '0,"No error";8',
+               "another client, answered while the list runs")
+        expect(a.query("*OPC?;STAT:OPER:COND?;FREQ?;SYST:ERR?"), '1;0;86420000;0,"No error"',
+               "the list's end")
+        frames = bench.frames()
+        expect(len(frames), 5, "one frame per point, all sent before *OPC? answered")
+        for (_, _, clk2), wanted in zip(frames, frequencies):
+            if abs(float(clk2) * 1000 - wanted) > wanted * 1e-3:
+                raise AssertionError("the points in turn: %s kHz for %r Hz" % (clk2, wanted))
+        expect(bench.strays(), [], "stray bytes at the board")
+
+
 @test
 def board_unplugged_mid_sweep():
     with Bench(BUILD, by_link=True) as bench:

@@ -8,7 +8,8 @@ namespace {
 
 TEST(Sweep, StepsFromStartToStopThenEnds)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     runMessage(instrument, client,
@@ -27,7 +28,8 @@ TEST(Sweep, StepsFromStartToStopThenEnds)
 
 TEST(Sweep, RunsDownwardsWhenStopIsBelowStart)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     runMessage(instrument, client, "FREQ:MODE SWE;STAR 8.1MHZ;STOP 8MHZ;STEP 50KHZ;:INIT");
@@ -40,7 +42,8 @@ TEST(Sweep, RunsDownwardsWhenStopIsBelowStart)
 
 TEST(Sweep, SettingsCannotChangeWhileItRunsAndAbortEndsIt)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     runMessage(instrument, client, "FREQ:MODE SWE;:INIT");
@@ -52,7 +55,8 @@ TEST(Sweep, SettingsCannotChangeWhileItRunsAndAbortEndsIt)
 
 TEST(Sweep, ABoardLostMidSweepEndsIt)
 {
-    Instrument instrument = freshInstrument();
+    FreshInstrument fresh;
+    Instrument& instrument = fresh.instrument;
     Conversation client(testLongestMessage);
     Session& session = client.session;
     runMessage(instrument, client, "FREQ:MODE SWE;:INIT");

@@ -4,6 +4,7 @@ the loopback address, plain socket clients, and the frames the board saw."""
 
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -30,6 +31,9 @@ class Bench:
     def __init__(self, build, strict=False, extra=(), serve=True, by_link=False):
         self.build = build
         self.work = tempfile.mkdtemp(prefix="vortak-scpi-")
+        # The user's configuration the server keeps the board's crystal and
+        # memories in: the bench's own, never the user's.
+        self.config = tempfile.mkdtemp(prefix="vortak-config-")
         self.link = os.path.join(self.work, "board") if by_link else None
         path_file = os.path.join(self.work, "path")
         self.log_path = os.path.join(self.work, "board.log")
@@ -56,6 +60,7 @@ class Bench:
         """Starts the server on the board, once; a test that must hold the
         device first (as a far end stalling the line) starts it itself."""
         environment = dict(os.environ)
+        environment["XDG_CONFIG_HOME"] = self.config
         if "ASAN_OPTIONS" in environment:  # a small quarantine, so that memory shows what is held
             environment["ASAN_OPTIONS"] += ":quarantine_size_mb=4:thread_local_quarantine_size_kb=64"
         self.server = subprocess.Popen(
@@ -68,6 +73,23 @@ class Bench:
             self.close()
             raise AssertionError("the server did not start: " + banner)
         self.port = int(found.group(1))
+
+    def restart(self, extra=()):
+        """Ends the server as SIGTERM does and starts another on the same
+        board and configuration."""
+        self.server.send_signal(signal.SIGTERM)
+        self.server.wait(60)
+        self.server.stdout.close()
+        self.server.stderr.close()
+        self.serve(extra)
+
+    def config_file(self, name):
+        """The text of a file of the bench's configuration, "" when there is none."""
+        path = os.path.join(self.config, "vortak", name)
+        if not os.path.exists(path):
+            return ""
+        with open(path) as f:
+            return f.read()
 
     def connect(self, timeout=60):
         return Client(self.port, timeout)
@@ -124,6 +146,7 @@ class Bench:
         for name in os.listdir(self.work):
             os.remove(os.path.join(self.work, name))
         os.rmdir(self.work)
+        shutil.rmtree(self.config)
         if status != 0:  # SIGTERM ends it with 0; anything else is a crash or a leak report
             raise AssertionError("the server ended with status %s: %s" % (status, said[-2000:]))
 
