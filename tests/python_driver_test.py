@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.join(SOURCE, "tools", "lib"))
 from scpi_bench import Bench  # noqa: E402
 
 import vortak  # noqa: E402
+from vortak.parameters import VortakParameters  # noqa: E402
 
 TESTS = []
 LIST_HZ = [3.1e6, 10e6, 15.02e6, 24.576e6, 86.42e6]
@@ -173,6 +174,46 @@ def sweeps_end_before_the_call_returns_and_leave_cw_mode():
         steps = ["%.3f" % (10000 + 100 * i) for i in range(6)]
         expect([clk2 for _, _, clk2 in frames], steps + ["12000.000"] + steps + ["12000.000"],
                "each sweep's steps, then the frequency set after it")
+
+
+def raises(error, action, what):
+    try:
+        action()
+    except error:
+        return
+    raise AssertionError("%s: no %s" % (what, error.__name__))
+
+
+@test
+def qcodes_style_parameters_and_the_memories_on_both_drivers():
+    with Bench(BUILD) as bench:
+        for driver in (vortak.Vortak(resource(bench)), vortak.VortakVisa(resource(bench))):
+            gen = VortakParameters(driver)
+            expect((gen.frequency.unit, gen.frequency.label), ("Hz", "Frequency"), "the unit")
+            gen.resolution("PREC")
+            gen.frequency(8000001)
+            expect(gen.frequency(), 8000001.0, "the frequency read back")
+            raises(ValueError, lambda: gen.frequency(1e6), "1 MHz")
+            raises(ValueError, lambda: gen.resolution("FINE"), "FINE")
+            raises(NotImplementedError, lambda: gen.output_frequency(1), "setting the output")
+            gen.reference.set(19999952)
+            expect(gen.reference.get(), 19999952.0, "the crystal read back")
+            near(gen.output_frequency(), 8000001 * 19999952 / 20e6, "the output from it")
+            expect(gen.snapshot()["parameters"]["frequency"]["value"], 8000001.0, "the snapshot")
+            gen.reference(20e6)
+            driver.save_state(2, "eight")
+            driver.frequency = 9e6
+            driver.recall_state(2)
+            expect(driver.frequency, 8000001.0, "the register recalled")
+            raises(ValueError, lambda: driver.save_state(10), "register 10")
+            driver.shutdown()
+        expect(bench.config_file("memories").splitlines()[-1],
+               bench.device + " 2 8000.001 PREC eight", "the register kept")
+        frames = bench.wait_frames(6)
+        expect(len(frames), 6, "frames: each frequency set and recalled, no store frame")
+        for (kind, _, clk2), wanted in zip(frames, [8000001, 9e6, 8000001] * 2):
+            expect(kind, "apply", "the frame")
+            near(float(clk2) * 1000, wanted, "what the board makes")
 
 
 def main():

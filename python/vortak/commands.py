@@ -5,6 +5,8 @@ import warnings
 
 LOWEST_HZ = 2e6
 HIGHEST_HZ = 120e6
+LOWEST_REFERENCE_HZ = 5e6
+HIGHEST_REFERENCE_HZ = 27e6
 DEFAULT_RESOURCE = "TCPIP::127.0.0.1::5025::SOCKET"
 TERMINATION = "\n"
 NO_ERROR = 0
@@ -15,6 +17,9 @@ LAST_WARNING = 199
 MOST_ERRORS_READ = 20
 # What a frame and its pauses take on the wire, for a sweep's time-out.
 FRAME_SECONDS = 0.013
+# The points a list may have (LIST:FREQ), and its registers (*SAV, *RCL).
+MOST_POINTS = 1000
+LAST_MEMORY = 9
 
 
 class VortakError(Exception):
@@ -42,6 +47,8 @@ ABORT = "ABOR"
 COMPLETE_QUERY = "*OPC?"
 ERROR_QUERY = "SYST:ERR?"
 CW_MODE = "SOUR:FREQ:MODE CW"
+LIST_QUERY = "SOUR:LIST:FREQ?"
+REFERENCE_QUERY = "SOUR:ROSC:EXT:FREQ?"
 
 
 def number(value):
@@ -66,12 +73,71 @@ def sweep_seconds(start, stop, step, dwell):
     return steps * (FRAME_SECONDS + float(dwell))
 
 
-def check_range(hertz):
-    """The frequency as a float, or ValueError outside 2 to 120 MHz."""
+def list_messages(frequencies, dwell):
+    """The settings of a list of frequencies (Hz), each held dwell seconds
+    (one for all, or one per point) from the end of its frame, and its start.
+    ValueError before anything is sent when a point is out of range."""
+    points = [check_range(hertz) for hertz in frequencies]
+    dwells = list(dwell) if isinstance(dwell, (list, tuple)) else [dwell]
+    if not 1 <= len(points) <= MOST_POINTS:
+        raise ValueError("a list has 1 to %d points, not %d" % (MOST_POINTS, len(points)))
+    if len(dwells) not in (1, len(points)):
+        raise ValueError("give one dwell, or one per point: %d for %d points"
+                         % (len(dwells), len(points)))
+    return [
+        "SOUR:LIST:FREQ %s;:SOUR:LIST:DWEL %s;:SOUR:FREQ:MODE LIST"
+        % (",".join(number(p) for p in points), ",".join(number(d) for d in dwells)),
+        "INIT",
+    ]
+
+
+def list_seconds(frequencies, dwell):
+    """About how long the list takes: a frame per point and every dwell."""
+    dwells = list(dwell) if isinstance(dwell, (list, tuple)) else [dwell] * len(frequencies)
+    return len(frequencies) * FRAME_SECONDS + sum(float(d) for d in dwells)
+
+
+def run_list(resource, write, query, frequencies, dwell):
+    """Runs a list through the server (LIST:FREQ, LIST:DWEL, INIT), every
+    frame planned there before the first goes out; returns once the list
+    has ended, in CW mode, with the frequency each point set (LIST:FREQ?)."""
+    for message in list_messages(frequencies, dwell):
+        write(message)
+    wait_until_complete(resource, query, list_seconds(frequencies, dwell))
+    write(CW_MODE)
+    read_errors(query)
+    return [float(point) for point in query(LIST_QUERY).split(",")]
+
+
+def wait_until_complete(resource, query, seconds):
+    """*OPC?, allowing the PyVISA resource the time given beyond its usual time-out."""
+    usual = resource.timeout
+    resource.timeout = usual + seconds * 1000
+    try:
+        query(COMPLETE_QUERY)
+    finally:
+        resource.timeout = usual
+
+
+def register_message(command, register):
+    """*SAV 3, *RCL 3: ValueError outside 0 to 9 (0 is the board's EEPROM)."""
+    if int(register) != register or not 0 <= register <= LAST_MEMORY:
+        raise ValueError("registers are 0 to %d, not %r" % (LAST_MEMORY, register))
+    return "%s %d" % (command, register)
+
+
+def name_message(name, register):
+    """MEM:STAT:DEF "ntsc",3."""
+    return 'MEM:STAT:DEF "%s",%d' % (str(name).replace('"', '""'), register)
+
+
+def check_range(hertz, lowest=LOWEST_HZ, highest=HIGHEST_HZ):
+    """The frequency as a float, or ValueError outside 2 to 120 MHz (or the
+    bounds given)."""
     value = float(hertz)
-    if not LOWEST_HZ <= value <= HIGHEST_HZ:
-        raise ValueError("%s Hz is outside %s to %s Hz" % (number(value), number(LOWEST_HZ),
-                                                            number(HIGHEST_HZ)))
+    if not lowest <= value <= highest:
+        raise ValueError("%s Hz is outside %s to %s Hz" % (number(value), number(lowest),
+                                                            number(highest)))
     return value
 
 

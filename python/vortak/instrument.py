@@ -1,7 +1,5 @@
 """vortak-scpi as a PyMeasure Instrument."""
 
-import time
-
 from pymeasure.instruments import Instrument
 from pymeasure.instruments.validators import strict_range
 
@@ -24,6 +22,15 @@ class Vortak(Instrument):
         commands.OUTPUT_QUERY,
         """The frequency in Hz the chip makes of the word it has, from the
         board's crystal, to the mHz.""")
+
+    reference = Instrument.control(
+        commands.REFERENCE_QUERY, "SOUR:ROSC:EXT:FREQ %s",
+        """The board's measured crystal in Hz, 5 MHz to 27 MHz: setting it
+        keeps it for the board, where vortak-cli reference keeps it.""",
+        validator=strict_range,
+        values=[commands.LOWEST_REFERENCE_HZ, commands.HIGHEST_REFERENCE_HZ],
+        set_process=commands.number,
+        check_set_errors=True)
 
     def __init__(self, adapter=commands.DEFAULT_RESOURCE, name="Vortak ICS307-2 board",
                  **kwargs):
@@ -57,25 +64,32 @@ class Vortak(Instrument):
         self.check_errors()
 
     def run_list(self, frequencies, dwell=0.0):
-        """Sets each frequency (Hz) in turn, dwell seconds apart, each checked
-        as a setting is; gives what FREQ? answered after each."""
-        answered = []
-        for index, hertz in enumerate(frequencies):
-            if index and dwell:
-                time.sleep(dwell)
-            self.frequency = hertz
-            answered.append(self.frequency)
-        return answered
+        """Sets each frequency (Hz) in turn, dwell seconds (one for all, or
+        one per point) from the end of each frame to the next: the server
+        plans every frame before the first goes out, and runs the list
+        itself. Returns once it has ended, with the frequency each point set
+        (the 20 kHz step in the server's GRID resolution)."""
+        return commands.run_list(self.adapter.connection, self.write, self.ask_line,
+                                 frequencies, dwell)
+
+    def save_state(self, register, name=None):
+        """*SAV 1 to 9: the frequency set and its resolution, kept for the
+        board in the user's configuration by the server (0 stores the word
+        in the board's EEPROM, as store() does); a name if given."""
+        self.write(commands.register_message("*SAV", register))
+        if name is not None:
+            self.write(commands.name_message(name, register))
+        self.check_errors()
+
+    def recall_state(self, register):
+        """*RCL 1 to 9: the frequency a register keeps, sent again."""
+        self.write(commands.register_message("*RCL", register))
+        self.ask_line(commands.COMPLETE_QUERY)
+        self.check_errors()
 
     def wait_until_complete(self, seconds):
         """*OPC?, allowing the time given beyond the usual time-out."""
-        connection = self.adapter.connection
-        usual = connection.timeout
-        connection.timeout = usual + seconds * 1000
-        try:
-            self.ask_line(commands.COMPLETE_QUERY)
-        finally:
-            connection.timeout = usual
+        commands.wait_until_complete(self.adapter.connection, self.ask_line, seconds)
 
     def shutdown(self):
         """Stops a sweep after the frame on the wire and closes the connection;

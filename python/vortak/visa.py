@@ -1,7 +1,5 @@
 """vortak-scpi on PyVISA alone, for labs without PyMeasure."""
 
-import time
-
 import pyvisa
 
 from vortak import commands
@@ -51,31 +49,48 @@ class VortakVisa:
         self.query(commands.COMPLETE_QUERY)
         self.check_errors()
 
+    @property
+    def reference(self):
+        """The board's measured crystal in Hz, 5 MHz to 27 MHz: setting it
+        keeps it for the board, where vortak-cli reference keeps it."""
+        return float(self.query(commands.REFERENCE_QUERY))
+
+    @reference.setter
+    def reference(self, hertz):
+        hertz = commands.check_range(hertz, commands.LOWEST_REFERENCE_HZ,
+                                     commands.HIGHEST_REFERENCE_HZ)
+        self.write("SOUR:ROSC:EXT:FREQ %s" % commands.number(hertz))
+        self.check_errors()
+
     def sweep(self, start, stop, step, dwell=0.0):
         """One apply frame per step from start towards stop (Hz), dwell
         seconds from the end of each frame to the next; returns once the
         sweep has ended."""
         for message in commands.sweep_messages(start, stop, step, dwell):
             self.write(message)
-        usual = self.resource.timeout
-        self.resource.timeout = usual + commands.sweep_seconds(start, stop, step, dwell) * 1000
-        try:
-            self.query(commands.COMPLETE_QUERY)
-        finally:
-            self.resource.timeout = usual
+        commands.wait_until_complete(self.resource, self.query,
+                                     commands.sweep_seconds(start, stop, step, dwell))
         self.write(commands.CW_MODE)
         self.check_errors()
 
     def run_list(self, frequencies, dwell=0.0):
-        """Sets each frequency (Hz) in turn, dwell seconds apart; gives what
-        FREQ? answered after each."""
-        answered = []
-        for index, hertz in enumerate(frequencies):
-            if index and dwell:
-                time.sleep(dwell)
-            self.frequency = hertz
-            answered.append(self.frequency)
-        return answered
+        """Sets each frequency (Hz) in turn, dwell seconds (one for all, or
+        one per point) apart, the list run by the server; gives the
+        frequency each point set."""
+        return commands.run_list(self.resource, self.write, self.query, frequencies, dwell)
+
+    def save_state(self, register, name=None):
+        """*SAV 1 to 9, kept for the board by the server; a name if given."""
+        self.write(commands.register_message("*SAV", register))
+        if name is not None:
+            self.write(commands.name_message(name, register))
+        self.check_errors()
+
+    def recall_state(self, register):
+        """*RCL 1 to 9: the frequency a register keeps, sent again."""
+        self.write(commands.register_message("*RCL", register))
+        self.query(commands.COMPLETE_QUERY)
+        self.check_errors()
 
     def shutdown(self):
         """Stops a sweep after the frame on the wire and closes the connection."""
