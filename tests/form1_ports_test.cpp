@@ -70,12 +70,12 @@ TEST(PortLine, SaysEachStateOfThePort)
         {"none open, a CH34x adapter held",
          {State::None, "COM1", "/dev/ttyUSB0", {PortFault::NoSuchDevice}},
          "",
-         "No port open: a CH34x adapter is plugged in without its port",
+         "No port open: a CH34x adapter is held without its port",
          true},
         {"lost, a CH34x adapter held",
          {State::Lost, "COM1", "/dev/ttyUSB0", {PortFault::Lost}},
          "COM1 /dev/ttyUSB0",
-         "Port COM1 /dev/ttyUSB0 lost: a CH34x adapter is plugged in without its port",
+         "Port COM1 /dev/ttyUSB0 lost: a CH34x adapter is held without its port",
          true},
     };
     for (const Row& row : rows) {

@@ -21,7 +21,7 @@ std::string vcoRangeText(const ChipOutput& output)
 
 namespace {
 
-constexpr const char* heldAdapter = "a CH34x adapter is plugged in without its port";
+constexpr const char* heldAdapter = "a CH34x adapter is held without its port";
 
 } // namespace
 
