@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "cli/frequency_reading.h"
-#include "cli/usage.h"
+#include "cli/refusal.h"
 #include "plan/precise_plan.h"
 
 namespace vortak::cli {
@@ -60,17 +60,17 @@ std::optional<long long> readReference(const std::optional<std::string>& text)
     return hertz;
 }
 
-std::optional<std::vector<ProgrammingWord>> wordsFrom(const QStringList& arguments)
+std::optional<std::vector<ProgrammingWord>> wordsFrom(const std::vector<std::string>& arguments)
 {
-    if (arguments.isEmpty() || arguments.size() % 3 != 0) {
+    if (arguments.empty() || arguments.size() % 3 != 0) {
         refuse("decode takes three bytes for each word, Byte1 Byte2 Byte3");
         return std::nullopt;
     }
     std::vector<ProgrammingWord> words;
-    for (qsizetype first = 0; first < arguments.size(); first += 3) {
+    for (std::size_t first = 0; first < arguments.size(); first += 3) {
         std::uint8_t bytes[3];
         for (int i = 0; i < 3; ++i) {
-            const auto byte = readByte(arguments[first + i].toStdString());
+            const auto byte = readByte(arguments[first + static_cast<std::size_t>(i)]);
             if (!byte)
                 return std::nullopt;
             bytes[i] = static_cast<std::uint8_t>(*byte);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QStringList>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +19,7 @@ std::optional<long long> readReference(const std::optional<std::string>& text);
 std::optional<int> byteValue(std::string_view text);
 
 // Three bytes a word, each as byteValue reads it.
-std::optional<std::vector<ProgrammingWord>> wordsFrom(const QStringList& arguments);
+std::optional<std::vector<ProgrammingWord>> wordsFrom(const std::vector<std::string>& arguments);
 
 // A dwell: a whole number of ms, 0 to a day; empty for anything else.
 std::optional<int> dwellValue(std::string_view text);

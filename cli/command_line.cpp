@@ -10,6 +10,7 @@
 
 #include "cli/commands.h"
 #include "cli/help_text.h"
+#include "cli/plan_command.h"
 #include "cli/usage.h"
 #include "version.h"
 
@@ -60,6 +61,19 @@ bool reachesTheBoard(const QCommandLineParser& parser)
     return command != "plan" && command != "decode";
 }
 
+PlanRequest planRequestOf(const QCommandLineParser& options, const QStringList& arguments)
+{
+    PlanRequest request{.all = options.isSet("all"),
+                        .csv = options.isSet("csv"),
+                        .json = options.isSet("json"),
+                        .precise = options.isSet("precise"),
+                        .reference = valueOf(options, "ref"),
+                        .frequencies = {}};
+    for (const QString& argument : arguments)
+        request.frequencies.push_back(argument.toStdString());
+    return request;
+}
+
 int run(const QCommandLineParser& parser)
 {
     QStringList arguments = parser.positionalArguments();
@@ -67,7 +81,7 @@ int run(const QCommandLineParser& parser)
     if (const auto refused = refuseForeignOptions(parser, command))
         return *refused;
     if (command == "plan")
-        return plan(parser, arguments);
+        return plan(planRequestOf(parser, arguments));
     if (command == "set")
         return set(parser, arguments);
     if (command == "sweep")

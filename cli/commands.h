@@ -3,10 +3,10 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-// The commands of vortak-cli; each returns the program's exit status.
+// The commands of vortak-cli on Qt's option reader; each returns the
+// program's exit status. plan: cli/plan_command.h.
 namespace vortak::cli {
 
-int plan(const QCommandLineParser& options, const QStringList& arguments);
 int set(const QCommandLineParser& options, const QStringList& arguments);
 int sweep(const QCommandLineParser& options, const QStringList& arguments);
 int decode(const QCommandLineParser& options, const QStringList& arguments);

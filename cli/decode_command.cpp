@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/arguments.h"
 #include "cli/commands.h"
@@ -61,7 +63,10 @@ int decode(const QCommandLineParser& options, const QStringList& arguments)
     const auto referenceHz = readReference(valueOf(options, "ref"));
     if (!referenceHz)
         return badUsage;
-    const auto words = wordsFrom(arguments);
+    std::vector<std::string> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toStdString());
+    const auto words = wordsFrom(bytes);
     if (!words)
         return badUsage;
     std::string out;

@@ -1,9 +1,9 @@
 // vortak-cli: plans frequencies and sets the board from scripts, with the
 // window's own plan and serial link, and without a display.
 //
-// This part is the standard library only: it answers --version and --help
-// alone and leaves everything else to the commands (cli/command_line.cpp),
-// loaded only then with Qt.
+// This part is the standard library only: it answers --version, --help and
+// plan's plain forms alone and leaves everything else to the commands
+// (cli/command_line.cpp), loaded only then with Qt.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "cli/command_module.h"
 #include "cli/help_text.h"
+#include "cli/plan_command.h"
 #include "version.h"
 
 namespace {
@@ -43,5 +44,7 @@ int main(int argc, char* argv[])
         std::fwrite(answer->data(), 1, answer->size(), stdout);
         return 0;
     }
+    if (const auto request = vortak::cli::plainPlanRequest(argc, argv))
+        return vortak::cli::plan(*request);
     return vortak::cli::runCommands(argc, argv);
 }

@@ -2,14 +2,15 @@
 // or with --precise the nearest the chip can make. A frequency that cannot
 // be planned is named on standard error and the others are planned all the
 // same; the status is then 1.
+#include "cli/plan_command.h"
+
 #include <cstdio>
 #include <iostream>
 
 #include "cli/arguments.h"
-#include "cli/commands.h"
 #include "cli/frequency_reading.h"
 #include "cli/plan_rows.h"
-#include "cli/usage.h"
+#include "cli/refusal.h"
 #include "plan/frequency_entry.h"
 
 namespace vortak::cli {
@@ -53,60 +54,57 @@ template <typename PlanOne> int planEach(std::size_t count, Format format, PlanO
     return status;
 }
 
-int planOnTheGrid(const QCommandLineParser& options, const QStringList& arguments, Format format)
+int planOnTheGrid(const PlanRequest& request, Format format)
 {
-    if (options.isSet("all") == !arguments.isEmpty())
+    const std::vector<std::string>& frequencies = request.frequencies;
+    if (request.all == !frequencies.empty())
         return refuse("plan takes either --all or frequencies");
-    if (options.isSet("all")) {
+    if (request.all) {
         const auto positions = static_cast<std::size_t>(highestPosition - lowestPosition + 1);
         return planEach(positions, format, [](std::size_t i) -> Reading<PlanRow> {
             const int frequency = frequencyAtPosition(lowestPosition + static_cast<int>(i));
             return {plannedOnGrid({static_cast<double>(frequency), frequency}), {}};
         });
     }
-    return planEach(static_cast<std::size_t>(arguments.size()), format,
-                    [&](std::size_t i) -> Reading<PlanRow> {
-                        const std::string text = arguments[static_cast<qsizetype>(i)].toStdString();
-                        const auto request = readGridRequest(text);
-                        if (!request.value)
-                            return {{}, request.problem};
-                        noteOffGrid(text, *request.value);
-                        return {plannedOnGrid(*request.value), {}};
-                    });
+    return planEach(frequencies.size(), format, [&](std::size_t i) -> Reading<PlanRow> {
+        const std::string& text = frequencies[i];
+        const auto gridRequest = readGridRequest(text);
+        if (!gridRequest.value)
+            return {{}, gridRequest.problem};
+        noteOffGrid(text, *gridRequest.value);
+        return {plannedOnGrid(*gridRequest.value), {}};
+    });
 }
 
-int planEachPrecisely(const QCommandLineParser& options, const QStringList& arguments,
-                      Format format)
+int planEachPrecisely(const PlanRequest& request, Format format)
 {
-    if (options.isSet("all"))
+    const std::vector<std::string>& frequencies = request.frequencies;
+    if (request.all)
         return refuse("--all plans the slider's grid; --precise takes frequencies");
-    if (arguments.isEmpty())
+    if (frequencies.empty())
         return refuse("plan --precise takes one or more frequencies");
-    const auto referenceHz = readReference(valueOf(options, "ref"));
+    const auto referenceHz = readReference(request.reference);
     if (!referenceHz)
         return badUsage;
-    return planEach(static_cast<std::size_t>(arguments.size()), format,
-                    [&](std::size_t i) -> Reading<PlanRow> {
-                        const std::string text = arguments[static_cast<qsizetype>(i)].toStdString();
-                        const auto hertz = readPreciseRequest(text, *referenceHz);
-                        if (!hertz.value)
-                            return {{}, hertz.problem};
-                        return {plannedPrecisely(*hertz.value, *referenceHz), {}};
-                    });
+    return planEach(frequencies.size(), format, [&](std::size_t i) -> Reading<PlanRow> {
+        const std::string& text = frequencies[i];
+        const auto hertz = readPreciseRequest(text, *referenceHz);
+        if (!hertz.value)
+            return {{}, hertz.problem};
+        return {plannedPrecisely(*hertz.value, *referenceHz), {}};
+    });
 }
 
 } // namespace
 
-int plan(const QCommandLineParser& options, const QStringList& arguments)
+int plan(const PlanRequest& request)
 {
-    if (options.isSet("csv") && options.isSet("json"))
+    if (request.csv && request.json)
         return refuse("--csv and --json exclude each other");
-    const auto format = options.isSet("csv")    ? Format::Csv
-                        : options.isSet("json") ? Format::Json
-                                                : Format::Table;
-    if (options.isSet("precise"))
-        return planEachPrecisely(options, arguments, format);
-    return planOnTheGrid(options, arguments, format);
+    const auto format = request.csv ? Format::Csv : request.json ? Format::Json : Format::Table;
+    if (request.precise)
+        return planEachPrecisely(request, format);
+    return planOnTheGrid(request, format);
 }
 
 } // namespace vortak::cli

@@ -1,6 +1,5 @@
 #include "cli/usage.h"
 
-#include <iostream>
 #include <set>
 
 #include "cli/arguments.h"
@@ -45,18 +44,6 @@ std::string optionProblem(const QString& argument, bool isLast, bool& takesNext)
 }
 
 } // namespace
-
-int refuse(const std::string& problem)
-{
-    std::cerr << "vortak-cli: " << problem << "\n" << usageLines() << std::flush;
-    return badUsage;
-}
-
-int refuseValue(const std::string& problem)
-{
-    std::cerr << "vortak-cli: " << problem << std::endl;
-    return badUsage;
-}
 
 void describeOptions(QCommandLineParser& parser)
 {

@@ -203,10 +203,11 @@ TEST(CommandLine, PortsListsTheDeviceAComNameOpens)
         << json.out.toStdString();
 }
 
-// The program answers --version and the help forms itself, before it loads
-// its commands: each form, in each spelling and for each command, says what
-// the commands say of it (a "--" after it makes them read it).
-TEST(CommandLine, AnswersHelpAndVersionAsItsCommandsDo)
+// The program answers --version, the help forms and plan's plain forms
+// itself, before it loads its commands: each form, in each spelling and for
+// each command, says what the commands say of it (a "--" after it makes
+// them read it).
+TEST(CommandLine, AnswersItsPlainFormsAsItsCommandsDo)
 {
     std::vector<QStringList> forms = {{"--version"}, {"-v"}, {"--help"}, {"-h"}};
     for (const char* command :
@@ -215,20 +216,37 @@ TEST(CommandLine, AnswersHelpAndVersionAsItsCommandsDo)
             forms.push_back({help, command});
             forms.push_back({command, help});
         }
+    const std::vector<QStringList> plans = {
+        {"plan", "8000"},
+        {"plan", "8000", "--csv", "5015"},
+        {"plan", "--csv", "8000.5", "1990", "120000"},
+        {"plan", "--json", "2020", "5000abc", "inf"},
+        {"plan", "--all"},
+        {"plan", "--all", "--csv"},
+        {"plan", "--all", "--json", "--all"},
+        {"plan", "--precise", "14318.18"},
+        {"plan", "--precise", "--json", "--ref", "14318.18", "3579.545"},
+        {"plan", "--precise", "--ref=14318.18", "3579.545"},
+        {"plan", "--precise", "--ref", "3000", "8000"},
+        {"plan", "--precise", "--all"},
+        {"plan", "--precise"},
+        {"plan"},
+        {"plan", "--all", "8000"},
+        {"plan", "--csv", "--json", "8000"},
+    };
+    forms.insert(forms.end(), plans.begin(), plans.end());
     for (const QStringList& form : forms) {
         SCOPED_TRACE(form.join(' ').toStdString());
         const Finished answered = cli(form);
         const Finished read = cli(form + QStringList{"--"});
-        EXPECT_EQ(answered.exitCode, 0);
         EXPECT_EQ(answered.exitCode, read.exitCode);
         EXPECT_EQ(answered.out.toStdString(), read.out.toStdString());
-        EXPECT_EQ(answered.err, "");
-        EXPECT_EQ(read.err, "");
+        EXPECT_EQ(answered.err.toStdString(), read.err.toStdString());
     }
 }
 
 // Without its commands beside it, the program still tells its version and
-// help, and says why it cannot run a command.
+// help and plans, and says why it cannot run another command.
 TEST(CommandLine, SaysItsCommandsAreMissing)
 {
     const QTemporaryDir folder;
@@ -236,7 +254,8 @@ TEST(CommandLine, SaysItsCommandsAreMissing)
     ASSERT_TRUE(QFile::copy(VORTAK_CLI, program));
     EXPECT_EQ(run(program, {"--version"}).out, "vortak-cli " VORTAK_VERSION "\n");
     EXPECT_TRUE(run(program, {"plan", "--help"}).out.startsWith("usage: vortak-cli plan "));
-    const Finished command = run(program, {"plan", "8000"});
+    EXPECT_EQ(run(program, {"plan", "8000"}).out, cli({"plan", "8000"}).out);
+    const Finished command = run(program, {"decode", "56", "6", "3"});
     EXPECT_EQ(command.exitCode, 1);
     EXPECT_EQ(command.out, "");
     EXPECT_TRUE(command.err.startsWith("vortak-cli: its commands cannot be loaded: "))

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vortak::cli {
+
+// What "vortak-cli plan" was asked: its options and its frequencies as given.
+struct PlanRequest {
+    bool all = false;
+    bool csv = false;
+    bool json = false;
+    bool precise = false;
+    std::optional<std::string> reference; // --ref KHZ
+    std::vector<std::string> frequencies;
+};
+
+// The request of a plan command line in its plain forms, read without Qt:
+// "plan", then --all, --csv, --json, --precise, --ref KHZ (or --ref=KHZ)
+// with --precise, and frequencies, each an ASCII word that starts with no
+// "-". Nothing for any other command line, which Qt's option reader reads
+// (cli/command_line.cpp); on these forms the two agree.
+std::optional<PlanRequest> plainPlanRequest(int argc, const char* const argv[]);
+
+} // namespace vortak::cli
