@@ -196,8 +196,10 @@ def a_list_runs_in_turn_on_the_port_and_others_are_answered_meanwhile():
                "another client, answered while the list runs")
         expect(a.query("*OPC?;STAT:OPER:COND?;FREQ?;SYST:ERR?"), '1;0;86420000;0,"No error"',
                "the list's end")
-        frames = bench.frames()
-        expect(len(frames), 5, "one frame per point, all sent before *OPC? answered")
+        # The board reads and logs each frame in its own time after the wire
+        # has it: the fifth is waited for, and no sixth may come.
+        frames = bench.wait_frames(5)
+        expect(len(frames), 5, "one frame per point")
         for (_, _, clk2), wanted in zip(frames, frequencies):
             if abs(float(clk2) * 1000 - wanted) > wanted * 1e-3:
                 raise AssertionError("the points in turn: %s kHz for %r Hz" % (clk2, wanted))
