@@ -1,6 +1,7 @@
 // The window as painted in the styles and palettes a user may run it with:
-// every digit of the frequency boxes shows, and the rings of the port options
-// and the focus frame on one stand out from the window by 3:1.
+// every digit of the frequency boxes shows, and the rings of the port options,
+// the focus frame on one and the slider's track stand out from the window by
+// 3:1.
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -172,6 +173,51 @@ TEST_P(WindowLookTest, OptionRingsAndTheFocusFrameStandOut)
     int changed = 0;
     EXPECT_GE(strongestContrast(focused, &unfocused, option, background, &changed), markContrast);
     EXPECT_GE(changed, 20); // a frame, not a dot
+}
+
+// The slider's parts as its style places them.
+QRect sliderPart(QScrollBar* slider, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.subControls = QStyle::SC_All;
+    option.orientation = slider->orientation();
+    if (option.orientation == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal; // as QScrollBar sets it: some styles read this
+
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = option.sliderValue = slider->value();
+    option.singleStep = slider->singleStep();
+    option.pageStep = slider->pageStep();
+    return slider->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, slider);
+}
+
+// Between its arrows and beside its thumb, every column of the track has a
+// pixel that stands out from the window: the track shows along its length.
+TEST_P(WindowLookTest, SliderTrackShowsAlongItsLength)
+{
+    window->Text4->setFocus(Qt::TabFocusReason); // the focus frame is no part of the track
+    QCoreApplication::processEvents();
+    QScrollBar* slider = window->HScroll1;
+    const QImage painted = slider->grab().toImage();
+    const QColor background = window->palette().color(QPalette::Window);
+    const QRect track = sliderPart(slider, QStyle::SC_ScrollBarGroove);
+    const QRect thumb = sliderPart(slider, QStyle::SC_ScrollBarSlider);
+    ASSERT_GT(track.width(), 300);
+    std::vector<int> faint; // the columns where nothing stands out
+    int looked = 0;
+    for (int x = track.left() + 2; x <= track.right() - 2; ++x) {
+        if (x >= thumb.left() - 2 && x <= thumb.right() + 2)
+            continue;
+        ++looked;
+        if (strongestContrast(painted, nullptr, QRect(x, track.top(), 1, track.height()),
+                              background) < markContrast)
+            faint.push_back(x);
+    }
+    EXPECT_GT(looked, 300) << "the track beside the thumb";
+    EXPECT_TRUE(faint.empty()) << faint.size() << " faint columns, the first at x "
+                               << (faint.empty() ? 0 : faint.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, WindowLookTest,

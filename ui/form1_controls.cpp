@@ -119,8 +119,8 @@ void Form1::describeControls()
     Text13->setToolTip(words::comxTooltip);
 }
 
-// The text boxes and option buttons in the user's style, their text and
-// marks kept readable (MarkedStyle).
+// The slider, text boxes and option buttons in the user's style, their
+// track, text and marks kept readable (MarkedStyle).
 void Form1::styleControls()
 {
     const QString base = QApplication::style()->name();
@@ -128,8 +128,8 @@ void Form1::styleControls()
         return; // a style made by the program, not by name: left as it is
     auto* style = new MarkedStyle(base);
     style->setParent(this);
-    QWidget* controls[] = {Text1,   Text2,   Text3,   Text4,   Text13,
-                           Option1, Option2, Option3, Option4, Option5};
+    QWidget* controls[] = {HScroll1, Text1,   Text2,   Text3,   Text4,  Text13,
+                           Option1,  Option2, Option3, Option4, Option5};
     for (QWidget* control : controls)
         control->setStyle(style);
 }

@@ -144,7 +144,33 @@ void drawFocusFrame(const QStyleOption* option, QPainter* painter)
     painter->restore();
 }
 
+// The track's top and bottom edges over what the style drew, beside the
+// thumb, not across it.
+void drawTrackEdges(const QRect& track, const QRect& thumb, const QPalette& palette,
+                    QPainter* painter)
+{
+    const QColor edge = markColour(palette.color(QPalette::Mid), palette.color(QPalette::Window));
+    painter->save();
+    painter->setClipRegion(QRegion(track).subtracted(thumb));
+    painter->setPen(QPen(edge, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawLine(track.topLeft(), track.topRight());
+    painter->drawLine(track.bottomLeft(), track.bottomRight());
+    painter->restore();
+}
+
 } // namespace
+
+void MarkedStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                     QPainter* painter, const QWidget* widget) const
+{
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+    if (control != CC_ScrollBar)
+        return;
+    const QRect track = subControlRect(control, option, SC_ScrollBarGroove, widget);
+    const QRect thumb = subControlRect(control, option, SC_ScrollBarSlider, widget);
+    drawTrackEdges(track, thumb, option->palette, painter);
+}
 
 void MarkedStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                 QPainter* painter, const QWidget* widget) const

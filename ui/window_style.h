@@ -37,7 +37,9 @@ QColor markColour(const QColor& wanted, const QColor& background, double contras
 // palette: a text box's text takes the room inside its frame (some styles
 // pad it so that 120000 no longer fits in a 57 pixels wide box), and the
 // ring of an option button and the focus frames keep markContrast against the
-// window. Set on the controls it serves; their places and sizes stay.
+// window, as do the edges of the slider's track (some dark styles paint it
+// in the window's own colour). Set on the controls it serves; their places
+// and sizes stay.
 class MarkedStyle : public QProxyStyle {
 public:
     explicit MarkedStyle(const QString& baseStyle);
@@ -46,6 +48,8 @@ public:
                          const QWidget* widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                        const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override;
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
 };
