@@ -11,7 +11,8 @@ unplugged; each step waits until the one before has been announced. Checks
 the tree (the frame and its title, the value lines named by what they show,
 the slider in kHz, a box read to its last character) and the events a screen
 reader speaks from (the port opened at start, each new output, the word sent
-again, the store frame sent, the port lost once). Prints what was announced, one line each, as a transcript.
+again, the store frame sent, the port lost once, cutting in from the focused
+control). Prints what was announced, one line each, as a transcript.
 """
 import os
 import signal
@@ -71,12 +72,22 @@ def on_event(event):
         name = event.source.name
     except Exception:  # the source went away
         return
+    said = None
     if event.type.startswith("object:state-changed:showing") and event.detail1 \
             and role == pyatspi.ROLE_NOTIFICATION:
+        said = name
         heard.append(("notification", name))
-        if awaited and awaited[0] in name:
-            awaited.clear()
-            GLib.idle_add(next_step)
+    elif event.type.startswith("object:active-descendant-changed"):
+        # An urgent text cuts in: Orca cuts its speech for it only when the
+        # source has the focus and the text stands outside the source, here
+        # in the window itself.
+        said = event.any_data.name
+        focused = event.source.getState().contains(pyatspi.STATE_FOCUSED)
+        outside = event.any_data.parent.getRole() == pyatspi.ROLE_FRAME
+        heard.append(("cut in" if focused and outside else "cut in wrongly", said))
+    if said is not None and awaited and awaited[0] in said:
+        awaited.clear()
+        GLib.idle_add(next_step)
     elif event.type.startswith("object:property-change:accessible-value") \
             and role == pyatspi.ROLE_SLIDER:
         heard.append(("slider", "%.0f" % event.source.queryValue().currentValue))
@@ -108,7 +119,8 @@ def never_heard():
 
 
 def main(program, log, simulator_pid, device):
-    for kind in ["object:state-changed:showing", "object:property-change:accessible-value"]:
+    for kind in ["object:state-changed:showing", "object:property-change:accessible-value",
+                 "object:active-descendant-changed"]:
         pyatspi.Registry.registerEventListener(on_event, kind)
     with open(log, "w") as errors:
         running = subprocess.Popen([program], stderr=errors)
@@ -177,14 +189,21 @@ def drive(running, simulator_pid, device):
     for kind, said in heard:
         print(f"{kind}: {said}")
     notifications = [said for kind, said in heard if kind == "notification"]
+    cut_ins = [said for kind, said in heard if kind == "cut in"]
     check(notifications[:2] == ["Port COM1", f"Port {device}"],
           "the port opened at start and the one opened by its device were announced")
     check("15040" in [said for kind, said in heard if kind == "slider"],
           "the slider's step was announced in kHz")
-    check(sum("port lost" in said for said in notifications) == 1,
+    check(sum("port lost" in said for said in notifications + cut_ins) == 1,
           "the lost board was announced once")
-    check(all(len(said) <= 60 for said in notifications),
-          f"every announcement is a few words: {notifications}")
+    check(any(said.startswith("port lost") for said in cut_ins),
+          "the lost board cut in, from the focused control")
+    check(not any(kind == "cut in wrongly" for kind, said in heard),
+          f"every cut-in comes from the focused control: {heard}")
+    check(not any("port lost" in said for said in notifications),
+          "the lost board did not wait its turn as a notification")
+    check(all(len(said) <= 60 for said in notifications + cut_ins),
+          f"every announcement is a few words: {notifications + cut_ins}")
     return 1 if failures else 0
 
 

@@ -327,10 +327,9 @@ TEST(SpokenWords, AreAFewWordsUrgentWhereAUserMustKnow)
               std::pair(std::string("not sent: no port, 15040 kHz, +0 ppm"), true));
     EXPECT_EQ(words(spokenOutput(onGrid, State::None)),
               std::pair(std::string("not sent: no port, 15040 kHz, +0 ppm"), true));
-    EXPECT_EQ(words(spokenOutput(offGrid, State::Open, true)),
-              std::pair(std::string("+27 ppm"), false));
-    EXPECT_EQ(words(spokenOutput(below, State::Lost, true)),
-              std::pair(std::string("not sent: no port, -9139 ppm"), true));
+    // After the screen reader said the slider's frequency; never a doubt of the port.
+    EXPECT_EQ(spokenOutput(offGrid, State::Open).afterValue, "+27 ppm");
+    EXPECT_EQ(spokenOutput(below, State::Lost).afterValue, "");
     EXPECT_EQ(words(spokenVcoRange(onGrid)), std::pair(std::string(), false));
     EXPECT_EQ(words(spokenVcoRange(low)), std::pair(std::string("VCO below range"), true));
     EXPECT_EQ(words(spokenVcoRange(high)), std::pair(std::string("VCO above range"), true));
@@ -401,6 +400,95 @@ TEST_F(Form1AccessibilityTest, WithThePortLostOutputsAreSaidNotSent)
     window.HScroll1->setValue(100);
     ASSERT_TRUE(allSpoken(window));
     EXPECT_EQ(spoken.back(), "VCO below range. not sent: no port, 2000 kHz, +0 ppm");
+}
+
+// An urgent text cuts in from the focused control, with all its words, as
+// the screen reader's own words of the slider are cut. The screen reader then
+// follows the notice, so the slider's steps say their frequency until the
+// focus moves.
+TEST_F(Form1AccessibilityTest, UrgentTextCutsInFromTheFocusedControl)
+{
+    std::vector<std::pair<QWidget*, QWidget*>> cuts; // (focused, notice)
+    window.announcer.cutsIn = [&cuts](QWidget* focused, QWidget* notice) {
+        cuts.emplace_back(focused, notice);
+        return true;
+    };
+    library.openable = {"COM1:9600,N,8,2"};
+    window.load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.HScroll1->hasFocus());
+    ASSERT_TRUE(allSpoken(window));
+    window.HScroll1->setValue(751);
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken.back(), "+27 ppm"); // after the screen reader's "15020 kHz"
+    EXPECT_TRUE(cuts.empty()) << "nothing urgent";
+
+    window.HScroll1->setValue(100);
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken.back(), "VCO below range. 2000 kHz, +0 ppm");
+    ASSERT_EQ(cuts.size(), 1u);
+    EXPECT_EQ(cuts[0].first, window.HScroll1);
+    QAccessibleInterface* notice = accessible(cuts[0].second);
+    EXPECT_EQ(notice->text(QAccessible::Name), spoken.back());
+    EXPECT_EQ(notice->parent()->object(), &window); // beside the focused control, not in it
+    EXPECT_TRUE(window.HScroll1->hasFocus()) << "the keyboard focus stays";
+
+    window.HScroll1->setValue(751);
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken.back(), "15020.408 kHz, +27 ppm");
+    window.Text4->setFocus(Qt::TabFocusReason);
+    window.HScroll1->setFocus(Qt::BacktabFocusReason);
+    window.HScroll1->setValue(752);
+    ASSERT_TRUE(allSpoken(window));
+    EXPECT_EQ(spoken.back(), "+0 ppm");
+    EXPECT_EQ(cuts.size(), 1u);
+}
+
+// Of two cut-ins close together a screen reader keeps only the later: it
+// carries what the earlier said that it has nothing newer of, first what
+// matters most. A text the user is elsewhere for waits as a notification.
+TEST(Announcer, CutInCarriesTheOneJustBeforeIt)
+{
+    QWidget window;
+    QLineEdit focused(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    focused.setFocus();
+    Announcer announcer(&window);
+    std::vector<QString> spoken;
+    std::vector<QString> cuts;
+    announcer.alsoTell = [&spoken](const QString& text) { spoken.push_back(text); };
+    announcer.cutsIn = [&cuts](QWidget*, QWidget* notice) {
+        cuts.push_back(notice->accessibleName());
+        return true;
+    };
+    announcer.msCarried = 3600 * 1000; // however slow the machine, the next turn is soon enough
+    const auto turn = [&announcer] { return QTest::qWaitFor([&] { return !announcer.busy(); }); };
+    announcer.announce(Topic::Range, "VCO below range", Urgency::Urgent);
+    announcer.announce(Topic::Output, "2000 kHz, +0 ppm");
+    ASSERT_TRUE(turn());
+    announcer.announce(Topic::Port, "not sent yet", Urgency::Urgent);
+    ASSERT_TRUE(turn());
+    EXPECT_EQ(spoken.back(), "not sent yet. VCO below range. 2000 kHz, +0 ppm");
+    EXPECT_TRUE(announcer.waits(Topic::Output)) << "carried, a newer text takes its place";
+    announcer.announce(Topic::Output, "not sent: no port, 2000 kHz, +0 ppm", Urgency::Urgent);
+    announcer.announce(Topic::Port, "port lost", Urgency::Urgent);
+    ASSERT_TRUE(turn());
+    EXPECT_EQ(spoken.back(), "port lost. VCO below range. not sent: no port, 2000 kHz, +0 ppm");
+    EXPECT_EQ(cuts, spoken);
+
+    announcer.msCarried = 0;
+    announcer.announce(Topic::Port, "line stalled", Urgency::Urgent);
+    ASSERT_TRUE(turn());
+    EXPECT_EQ(spoken.back(), "line stalled");
+    announcer.announce(Topic::Output, "2020 kHz, +0 ppm"); // nothing urgent: no cut-in
+    ASSERT_TRUE(turn());
+    focused.clearFocus();
+    announcer.announce(Topic::Port, "port lost", Urgency::Urgent); // the user is elsewhere
+    ASSERT_TRUE(turn());
+    EXPECT_EQ(spoken.size(), 6u);
+    EXPECT_EQ(cuts.size(), 4u);
 }
 
 TEST_F(Form1AccessibilityTest, ScreenReaderSelectsInATextBox)

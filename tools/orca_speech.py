@@ -3,7 +3,8 @@
 
   orca_speech.py listen <file>
       Writes each notification the window shows on the accessibility bus,
-      with the time it came, one line each, until ended.
+      and each urgent text that cuts in as the focused control's active
+      part, with the time it came, one line each, until ended.
   orca_speech.py drive <window id> <simulator pid> <simulator device> <speech-dispatcher log>
                       <notifications file>
       Works the window with the keyboard as the rows below say, waiting each
@@ -36,12 +37,15 @@ def listen(path):
 
     def on_event(event):
         try:
-            if event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            if event.type.startswith("object:active-descendant-changed"):
+                out.write(f"{now():.3f} {event.any_data.name}\n")  # an urgent text cuts in
+            elif event.detail1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
                 out.write(f"{now():.3f} {event.source.name}\n")
         except Exception:  # the notice went away
             pass
 
-    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:showing")
+    for kind in ["object:state-changed:showing", "object:active-descendant-changed"]:
+        pyatspi.Registry.registerEventListener(on_event, kind)
     signal.signal(signal.SIGTERM, lambda *_: pyatspi.Registry.stop())
     pyatspi.Registry.start()
 
@@ -147,13 +151,22 @@ def type_text(window, text):
 
 
 def fill_line(device):
-    """Writes into the board's line until it takes no more."""
+    """Writes into the board's line until it takes no more: a pseudo-terminal
+    that refuses a large write still takes smaller ones, to its last byte,
+    and the kernel moves what it holds on toward the reader a little later,
+    making room again; so until a while passes in which it takes nothing."""
     line = os.open(device, os.O_WRONLY | os.O_NONBLOCK | os.O_NOCTTY)
     try:
-        while True:
-            os.write(line, bytes(4096))
-    except BlockingIOError:
-        pass
+        taken = 1
+        while taken:
+            taken = 0
+            for size in (4096, 1):
+                try:
+                    while True:
+                        taken += os.write(line, bytes(size))
+                except BlockingIOError:
+                    pass
+            time.sleep(0.3)
     finally:
         os.close(line)
 
@@ -205,11 +218,14 @@ def drive(window, simulator_pid, device, log_path, notes_path):
     settle()
     key(window, "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # to the slider
     settle()
-    # The board stops reading and its line fills: the next step stalls.
+    # The board stops reading and its line fills: the next step cannot go
+    # out, and the window says so ("line stalled, not sent yet" where the
+    # time-out cut a frame short; on a line that takes nothing at all no
+    # frame is begun, "not sent yet").
     os.kill(simulator_pid, signal.SIGSTOP)
     fill_line(device)
-    at = press("step on a full line", "stalled", "Right")
-    await_note(notes_path, "stalled", at)
+    at = press("step on a full line", "not sent yet", "Right")
+    await_note(notes_path, "not sent yet", at)
     settle()
     os.kill(simulator_pid, signal.SIGCONT)
     settle()

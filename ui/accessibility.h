@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -8,6 +9,8 @@
 #include <deque>
 #include <functional>
 #include <vector>
+
+#include "ui/speech_cut.h"
 
 namespace vortak {
 
@@ -43,26 +46,39 @@ public:
     explicit Announcer(QWidget* window);
     ~Announcer() override;
 
-    void announce(Topic topic, const QString& text, Urgency urgency = Urgency::Polite);
+    // afterValue: the words instead where the screen reader has just said
+    // the focused control's value itself, if it did.
+    void announce(Topic topic, const QString& text, Urgency urgency = Urgency::Polite,
+                  const QString& afterValue = {});
 
     // The notices go inside the window's status bar: Orca then speaks their
     // words alone, without the role name "notification" before them.
     void placeNoticesIn(QWidget* statusBar) { noticesParent = statusBar; }
     bool busy() const { return !waiting.empty(); } // a text is not yet given to the screen reader
-    bool waits(Topic topic) const;                 // a text of the topic is not yet given
+    bool waits(Topic topic) const; // a text of the topic is not yet given, or is carried
 
     // Hears each announcement as it is given to the screen reader: what a
     // test listens with where no screen reader's bus is, as on the offscreen
     // platform. Its presence counts as a listener.
     std::function<void(const QString&)> alsoTell;
 
+    // How an urgent text cuts in on the screen reader, from the focused
+    // control to the notice (cutInWith): a test's stand-in where no screen
+    // reader's bus is.
+    std::function<bool(QWidget* focused, QWidget* notice)> cutsIn = cutInWith;
+
     int msBeforeFirst = 3000; // a screen reader first reads the window and its focus
+    // A cut-in that follows another this soon carries the texts of that one
+    // it brings nothing newer of: of two close together the screen reader
+    // keeps only the later, and had barely begun the earlier.
+    int msCarried = 500;
 
 private:
     struct Waiting {
         Topic topic;
         Urgency urgency;
         QString text;
+        QString afterValue;
     };
 
     void accessibilityActiveChanged(bool active) override;
@@ -70,7 +86,13 @@ private:
     void startListening();
     bool listened() const;
     void handOver();
-    void post(const QString& text);
+    bool carries() const;
+    static bool holds(const std::vector<Waiting>& texts, Topic topic);
+    static void rank(std::vector<Waiting>& texts);
+    static QString joined(const std::vector<Waiting>& texts, bool afterValue);
+    void notify(const QString& text);
+    bool cutIn(const QString& text);
+    QWidget* addNotice(QWidget* parent, int kind, const QString& text);
 
     QWidget* window;
     QWidget* noticesParent = window;
@@ -79,6 +101,11 @@ private:
     QTimer turnEnds;                       // hands the turn's texts over once it ends
     QTimer firstListens;                   // a screen reader has read the window
     bool heardBefore = false;              // a screen reader has met the shown window
+    // The screen reader follows the focused control, and says its value:
+    // no urgent text has cut in since the focus moved.
+    bool readerOnFocus = true;
+    std::vector<Waiting> lastCut; // the texts of the last cut-in
+    QElapsedTimer lastCutAt;
 };
 
 } // namespace vortak

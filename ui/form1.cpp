@@ -245,14 +245,15 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
     shownOutput = output;
     paintOutputLine();
     say(Topic::Range, spokenVcoRange(output));
-    // With the slider focused, the screen reader has just said its frequency.
-    say(Topic::Output, spokenOutput(output, portState, HScroll1->hasFocus()));
+    say(Topic::Output, spokenOutput(output, portState));
 }
 
+// With the slider focused, the screen reader says its frequency itself.
 void Form1::say(Topic topic, const Spoken& spoken)
 {
     announcer.announce(topic, fromStd(spoken.words),
-                       spoken.urgent ? Urgency::Urgent : Urgency::Polite);
+                       spoken.urgent ? Urgency::Urgent : Urgency::Polite,
+                       HScroll1->hasFocus() ? fromStd(spoken.afterValue) : QString());
 }
 
 // The VCO warning in a red that stands out on the window's palette.
@@ -278,9 +279,13 @@ void Form1::changeEvent(QEvent* event)
 void Form1::showPortStatus(const PortReport& report)
 {
     const PortStatus& status = report.status;
+    const auto noPort = [](PortStatus::State state) {
+        return state == PortStatus::State::Lost || state == PortStatus::State::None;
+    };
+    const bool lostNow = noPort(status.state) && !noPort(portState);
     portState = status.state;
-    if (shownOutput && announcer.waits(Topic::Output)) // not as sent, once lost
-        say(Topic::Output, spokenOutput(*shownOutput, portState, HScroll1->hasFocus()));
+    if (lostNow && shownOutput && announcer.waits(Topic::Output)) // not as sent
+        say(Topic::Output, spokenOutput(*shownOutput, portState));
     const bool held = !report.heldAdapters.empty();
     const PortLineText line = portLine(status, report.boardBehind, report.settling, held);
     const QFontMetrics metrics = PortLine->fontMetrics();

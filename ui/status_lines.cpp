@@ -90,14 +90,14 @@ constexpr const char* notSent = "not sent: no port";
 
 } // namespace
 
-Spoken spokenOutput(const ChipOutput& output, PortStatus::State port, bool frequencySaid)
+Spoken spokenOutput(const ChipOutput& output, PortStatus::State port)
 {
     const std::string ppm =
         (output.errorPpm < 0 ? "" : "+") + std::to_string(output.errorPpm) + " ppm";
-    const std::string words = frequencySaid ? ppm : shortNumber(output.clk2KHz, 3) + " kHz, " + ppm;
+    const std::string words = shortNumber(output.clk2KHz, 3) + " kHz, " + ppm;
     if (noPort(port))
         return {std::string(notSent) + ", " + words, true};
-    return {words, false};
+    return {words, false, ppm};
 }
 
 Spoken spokenVcoRange(const ChipOutput& output)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "link/serial_library.h"
 #include "plan/chip_output.h"
@@ -39,14 +40,19 @@ std::string sentLine(const std::string& frame, const PortStatus& status, bool bo
 // What a screen reader says of a change: a few words, the whole line staying
 // on the screen. Urgent words are what a user must know before any output.
 struct Spoken {
+    Spoken(std::string words = {}, bool urgent = false, std::string afterValue = {})
+        : words(std::move(words)), urgent(urgent), afterValue(std::move(afterValue))
+    {
+    }
     std::string words; // empty: nothing to say
-    bool urgent = false;
+    bool urgent;
+    std::string afterValue; // the words where the screen reader has just said the slider's value
 };
 
-// "15020.408 kHz, +27 ppm", "15040 kHz, +0 ppm"; only "+27 ppm" where the
-// screen reader has just said the slider's frequency; with no port to send
-// it to, "not sent: no port" first, urgent.
-Spoken spokenOutput(const ChipOutput& output, PortStatus::State port, bool frequencySaid = false);
+// "15020.408 kHz, +27 ppm", "15040 kHz, +0 ppm", only "+27 ppm" after the
+// screen reader said the slider's frequency; with no port to send it to,
+// "not sent: no port" first, urgent.
+Spoken spokenOutput(const ChipOutput& output, PortStatus::State port);
 
 // "VCO below range", urgent; nothing when the VCO is inside its range.
 Spoken spokenVcoRange(const ChipOutput& output);
