@@ -491,6 +491,23 @@ TEST(Announcer, CutInCarriesTheOneJustBeforeIt)
     EXPECT_EQ(cuts.size(), 4u);
 }
 
+// Until the slider first moves, the result boxes show their names, as the
+// window always has; a screen reader hears that they hold no value yet.
+TEST_F(Form1AccessibilityTest, ResultBoxesWithNoValueYetSaySo)
+{
+    for (QLineEdit* box : {window.Text1, window.Text2, window.Text3}) {
+        EXPECT_EQ(box->text(), box->objectName());
+        EXPECT_EQ(accessible(box)->text(QAccessible::Value), "none yet");
+        QAccessibleTextInterface* text = accessible(box)->textInterface();
+        EXPECT_EQ(text->text(0, text->characterCount()), "none yet");
+    }
+    EXPECT_EQ(accessible(window.Text4)->text(QAccessible::Value), "5000");
+    window.HScroll1->setValue(751);
+    EXPECT_EQ(accessible(window.Text1)->text(QAccessible::Value), "15020");
+    QAccessibleTextInterface* text = accessible(window.Text1)->textInterface();
+    EXPECT_EQ(text->text(0, text->characterCount()), "15020");
+}
+
 TEST_F(Form1AccessibilityTest, ScreenReaderSelectsInATextBox)
 {
     window.Text4->setText("15020");

@@ -11,6 +11,19 @@ AccessibleLineEdit::AccessibleLineEdit(QLineEdit* edit)
 
 QLineEdit* AccessibleLineEdit::edit() const { return static_cast<QLineEdit*>(widget()); }
 
+namespace {
+constexpr const char* noValueYet = "none yet";
+} // namespace
+
+// A box only the program writes that still shows its own name, as "Text1"
+// does until the slider first moves, has no value yet: a screen reader says
+// so rather than read out the name.
+QString AccessibleLineEdit::shownText() const
+{
+    const QString text = edit()->text();
+    return edit()->isReadOnly() && text == edit()->objectName() ? QString(noValueYet) : text;
+}
+
 void* AccessibleLineEdit::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TextInterface)
@@ -22,7 +35,7 @@ void* AccessibleLineEdit::interface_cast(QAccessible::InterfaceType type)
 
 QString AccessibleLineEdit::text(QAccessible::Text which) const
 {
-    return which == QAccessible::Value ? edit()->text() : QAccessibleWidget::text(which);
+    return which == QAccessible::Value ? shownText() : QAccessibleWidget::text(which);
 }
 
 void AccessibleLineEdit::setText(QAccessible::Text which, const QString& text)
@@ -79,10 +92,10 @@ QString AccessibleLineEdit::text(int startOffset, int endOffset) const
 {
     if (startOffset > endOffset)
         return {};
-    return edit()->text().mid(startOffset, endOffset - startOffset);
+    return shownText().mid(startOffset, endOffset - startOffset);
 }
 
-int AccessibleLineEdit::characterCount() const { return static_cast<int>(edit()->text().size()); }
+int AccessibleLineEdit::characterCount() const { return static_cast<int>(shownText().size()); }
 
 // From the caret, moved by the width of the text between the caret and the
 // offset: the box shows one line in one font. The caret stands in the middle
@@ -90,7 +103,7 @@ int AccessibleLineEdit::characterCount() const { return static_cast<int>(edit()-
 QRect AccessibleLineEdit::characterRect(int offset) const
 {
     const QString text = edit()->text();
-    if (offset < 0 || offset >= text.size())
+    if (offset < 0 || offset >= text.size() || shownText() != text)
         return {};
     const QRect caret = edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const QFontMetrics metrics = edit()->fontMetrics();

@@ -9,7 +9,8 @@ namespace vortak {
 // A text box as a screen reader sees it: its text, caret, selection and
 // editing, and its text as one run of attributes. Qt's own interface reports
 // a run of no characters at each offset, and Orca, joining such runs, reads
-// "15020" as "1502": the run then ends before the last character.
+// "15020" as "1502": the run then ends before the last character. A result
+// box that still shows its own name ("Text1") reads as "none yet".
 class AccessibleLineEdit : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
@@ -41,6 +42,7 @@ public:
 
 private:
     QLineEdit* edit() const;
+    QString shownText() const;
     void edited(const QString& text);
 };
 
