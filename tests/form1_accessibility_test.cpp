@@ -333,6 +333,9 @@ TEST(SpokenWords, AreAFewWordsUrgentWhereAUserMustKnow)
     EXPECT_EQ(words(spokenVcoRange(onGrid)), std::pair(std::string(), false));
     EXPECT_EQ(words(spokenVcoRange(low)), std::pair(std::string("VCO below range"), true));
     EXPECT_EQ(words(spokenVcoRange(high)), std::pair(std::string("VCO above range"), true));
+    // Urgent as the VCO leaves its range, not at each step outside it.
+    EXPECT_EQ(words(spokenVcoRange(low, -1)), std::pair(std::string("VCO below range"), false));
+    EXPECT_EQ(words(spokenVcoRange(high, -1)), std::pair(std::string("VCO above range"), true));
 
     const PortStatus open{State::Open, "COM1", "/dev/ttyUSB0", {}};
     PortStatus stalled = open;
@@ -445,10 +448,11 @@ TEST_F(Form1AccessibilityTest, UrgentTextCutsInFromTheFocusedControl)
     EXPECT_EQ(cuts.size(), 1u);
 }
 
-// Of two cut-ins close together a screen reader keeps only the later: it
-// carries what the earlier said that it has nothing newer of, first what
-// matters most. A text the user is elsewhere for waits as a notification.
-TEST(Announcer, CutInCarriesTheOneJustBeforeIt)
+// A cut-in right after another turn carries what that one said that it has
+// nothing newer of, first what matters most: the screen reader had barely
+// begun it (and of two cut-ins keeps only the later). A text the user is
+// elsewhere for waits as a notification.
+TEST(Announcer, CutInCarriesTheTurnJustBeforeIt)
 {
     QWidget window;
     QLineEdit focused(&window);
@@ -465,9 +469,10 @@ TEST(Announcer, CutInCarriesTheOneJustBeforeIt)
     };
     announcer.msCarried = 3600 * 1000; // however slow the machine, the next turn is soon enough
     const auto turn = [&announcer] { return QTest::qWaitFor([&] { return !announcer.busy(); }); };
-    announcer.announce(Topic::Range, "VCO below range", Urgency::Urgent);
+    announcer.announce(Topic::Range, "VCO below range"); // below already: no news
     announcer.announce(Topic::Output, "2000 kHz, +0 ppm");
     ASSERT_TRUE(turn());
+    EXPECT_TRUE(cuts.empty());
     announcer.announce(Topic::Port, "not sent yet", Urgency::Urgent);
     ASSERT_TRUE(turn());
     EXPECT_EQ(spoken.back(), "not sent yet. VCO below range. 2000 kHz, +0 ppm");
@@ -475,8 +480,8 @@ TEST(Announcer, CutInCarriesTheOneJustBeforeIt)
     announcer.announce(Topic::Output, "not sent: no port, 2000 kHz, +0 ppm", Urgency::Urgent);
     announcer.announce(Topic::Port, "port lost", Urgency::Urgent);
     ASSERT_TRUE(turn());
-    EXPECT_EQ(spoken.back(), "port lost. VCO below range. not sent: no port, 2000 kHz, +0 ppm");
-    EXPECT_EQ(cuts, spoken);
+    EXPECT_EQ(spoken.back(), "port lost. not sent: no port, 2000 kHz, +0 ppm. VCO below range");
+    EXPECT_EQ(cuts, std::vector<QString>(spoken.begin() + 1, spoken.end()));
 
     announcer.msCarried = 0;
     announcer.announce(Topic::Port, "line stalled", Urgency::Urgent);
@@ -488,7 +493,7 @@ TEST(Announcer, CutInCarriesTheOneJustBeforeIt)
     announcer.announce(Topic::Port, "port lost", Urgency::Urgent); // the user is elsewhere
     ASSERT_TRUE(turn());
     EXPECT_EQ(spoken.size(), 6u);
-    EXPECT_EQ(cuts.size(), 4u);
+    EXPECT_EQ(cuts.size(), 3u);
 }
 
 // Until the slider first moves, the result boxes show their names, as the

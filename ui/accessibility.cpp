@@ -154,7 +154,7 @@ void Announcer::announce(Topic topic, const QString& text, Urgency urgency,
 
 bool Announcer::waits(Topic topic) const
 {
-    return holds(waiting, topic) || (carries() && holds(lastCut, topic));
+    return holds(waiting, topic) || (carries() && holds(lastTurn, topic));
 }
 
 bool Announcer::holds(const std::vector<Waiting>& texts, Topic topic)
@@ -163,7 +163,7 @@ bool Announcer::holds(const std::vector<Waiting>& texts, Topic topic)
                        [topic](const Waiting& text) { return text.topic == topic; });
 }
 
-bool Announcer::carries() const { return lastCutAt.isValid() && lastCutAt.elapsed() < msCarried; }
+bool Announcer::carries() const { return lastTurnAt.isValid() && lastTurnAt.elapsed() < msCarried; }
 
 // What matters first: the urgent texts by topic, then the others in the
 // order they came.
@@ -210,18 +210,19 @@ void Announcer::handOver()
     const bool urgent = waiting.front().urgency == Urgency::Urgent;
     std::vector<Waiting> cut = waiting;
     if (urgent && carries())
-        for (const Waiting& carried : lastCut)
+        for (const Waiting& carried : lastTurn)
             if (!holds(waiting, carried.topic))
                 cut.push_back(carried);
     rank(cut);
     QString text = joined(cut, false);
     if (urgent && cutIn(text)) {
-        lastCut = cut;
-        lastCutAt.start();
+        lastTurn = cut;
     } else {
         text = joined(waiting, readerOnFocus);
         notify(text);
+        lastTurn = waiting;
     }
+    lastTurnAt.start();
     waiting.clear();
     if (alsoTell)
         alsoTell(text);

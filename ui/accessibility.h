@@ -68,9 +68,10 @@ public:
     std::function<bool(QWidget* focused, QWidget* notice)> cutsIn = cutInWith;
 
     int msBeforeFirst = 3000; // a screen reader first reads the window and its focus
-    // A cut-in that follows another this soon carries the texts of that one
-    // it brings nothing newer of: of two close together the screen reader
-    // keeps only the later, and had barely begun the earlier.
+    // A cut-in that follows the turn before this soon carries the texts of
+    // that turn it brings nothing newer of: the screen reader had barely
+    // begun them, and the cut-in cuts them (of two cut-ins close together
+    // it keeps only the later).
     int msCarried = 500;
 
 private:
@@ -104,8 +105,8 @@ private:
     // The screen reader follows the focused control, and says its value:
     // no urgent text has cut in since the focus moved.
     bool readerOnFocus = true;
-    std::vector<Waiting> lastCut; // the texts of the last cut-in
-    QElapsedTimer lastCutAt;
+    std::vector<Waiting> lastTurn; // the texts the last turn handed over
+    QElapsedTimer lastTurnAt;
 };
 
 } // namespace vortak

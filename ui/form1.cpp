@@ -240,11 +240,12 @@ void Form1::showChipOutput(const FrequencyPlan& plan)
     if (said == outputSaid && range == outputRange && portState != PortStatus::State::Lost &&
         portState != PortStatus::State::None)
         return; // said already; with no port, each change is said not to have been sent
+    const int crossedBefore = shownOutput ? shownOutput->vcoRangeCrossed : 0;
     outputSaid = said;
     outputRange = range;
     shownOutput = output;
     paintOutputLine();
-    say(Topic::Range, spokenVcoRange(output));
+    say(Topic::Range, spokenVcoRange(output, crossedBefore));
     say(Topic::Output, spokenOutput(output, portState));
 }
 

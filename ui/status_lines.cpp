@@ -100,11 +100,12 @@ Spoken spokenOutput(const ChipOutput& output, PortStatus::State port)
     return {words, false, ppm};
 }
 
-Spoken spokenVcoRange(const ChipOutput& output)
+Spoken spokenVcoRange(const ChipOutput& output, int crossedBefore)
 {
     if (output.vcoRangeCrossed == 0)
         return {};
-    return {output.vcoRangeCrossed < 0 ? "VCO below range" : "VCO above range", true};
+    return {output.vcoRangeCrossed < 0 ? "VCO below range" : "VCO above range",
+            output.vcoRangeCrossed != crossedBefore};
 }
 
 Spoken spokenPortLine(const PortStatus& status, bool boardBehind, bool settling, bool adapterHeld)

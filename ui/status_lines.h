@@ -54,8 +54,9 @@ struct Spoken {
 // "not sent: no port" first, urgent.
 Spoken spokenOutput(const ChipOutput& output, PortStatus::State port);
 
-// "VCO below range", urgent; nothing when the VCO is inside its range.
-Spoken spokenVcoRange(const ChipOutput& output);
+// "VCO below range", urgent as the VCO leaves its range (crossedBefore: the
+// side the output before stood on, 0 inside); nothing when it is inside.
+Spoken spokenVcoRange(const ChipOutput& output, int crossedBefore = 0);
 
 // "Port COM1", "no port open", and urgent "port lost", "line stalled",
 // "not sent yet" (a frame the window wants has not gone out whole); with no
