@@ -11,6 +11,7 @@
 #include "plan/frequency_plan.h"
 #include "plan/programming_word.h"
 #include "ui/accessibility.h"
+#include "ui/announcer.h"
 #include "ui/status_lines.h"
 
 class QButtonGroup;
