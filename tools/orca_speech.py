@@ -173,9 +173,12 @@ def fill_line(device):
 
 def drive(window, simulator_pid, device, log_path, notes_path):
     rows = []  # (what the user did, when, words looked for)
+    ends = {}  # row number: when the speech it brought had settled
 
     def settle():
         speech_quiet(log_path, now())
+        for row in range(len(rows)):
+            ends.setdefault(row, now())
 
     def press(what, words, *keys):
         at = now()
@@ -184,6 +187,12 @@ def drive(window, simulator_pid, device, log_path, notes_path):
         return at
 
     settle()  # the window, the slider and the port opened at start
+    # Before any change the result boxes show "Text1" to "Text3"; what is
+    # said of the first is looked for in the speech itself.
+    press("Tab to Text1 before any change", "speech:none yet", "Tab")
+    settle()
+    key(window, "shift+Tab")
+    settle()
     press("Home", "VCO below range", "Home")
     settle()
     press("End, then waiting", "VCO above range", "End")
@@ -241,8 +250,19 @@ def drive(window, simulator_pid, device, log_path, notes_path):
     utterances = read_speech(log_path)
     notes = read_notifications(notes_path)
     print(f"{'action':40} {'handed to Orca':>14} {'speech began':>12}  heard")
-    for what, at, words in rows:
-        note = next(((t, text) for t, text in notes if t >= at and words in text), None)
+    for row, (what, at, words) in enumerate(rows):
+        end = ends.get(row, float("inf"))
+        if words.startswith("speech:"):
+            words = words[len("speech:"):]
+            spoken = next((u for u in utterances if u.queued >= at and words in u.text), None)
+            heard = f"\"{spoken.text}\"" if spoken else f"nothing with \"{words}\""
+            began = f"{spoken.began - at:11.2f}s" if spoken and spoken.began else "-"
+            print(f"{what:40} {'-':>14} {began:>12}  {heard}")
+            continue
+        matching = [(t, text) for t, text in notes if at <= t < end and words in text]
+        # The last of a run: what the last key brought, however late a busy
+        # machine hands the one before it.
+        note = (matching[-1] if "the last" in what else matching[0]) if matching else None
         if note is None:
             print(f"{what:40} {'-':>14} {'-':>12}  nothing with \"{words}\"")
             continue
