@@ -11,7 +11,7 @@ int sendRun(const QCommandLineParser& options, const std::string& portName,
 {
     const std::string crystalNote =
         referenceHz ? boardCrystalNote(options, *referenceHz) : std::string();
-    BoardLink board;
+    BoardLink board(options.isSet("json"));
     if (!board.open(portName))
         return portFailed;
     int dwellMs = 0;
@@ -21,8 +21,7 @@ int sendRun(const QCommandLineParser& options, const std::string& portName,
         if (const auto stopped = board.stopped())
             return *stopped;
         const RunFrame frame = run.frameAt(index);
-        if (!board.apply(frame.row.report.word, frequencyText(frame.row),
-                         outcomeText(frame.row) + crystalNote))
+        if (!board.apply(frame.row.report.word, frameLineOf(frame.row, crystalNote)))
             return board.stopped().value_or(portFailed);
         dwellMs = frame.dwellMs;
     }

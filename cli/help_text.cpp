@@ -28,22 +28,22 @@ const std::vector<Command> commands = {
      {"khz"},
      "plan --precise --json 14318.18 24576"},
     {"set",
-     {"set [--precise [--ref KHZ]] (KHZ | @NAME) --port PORT [--store] [--wait SECONDS]"},
+     {"set [--precise [--ref KHZ]] (KHZ | @NAME) --port PORT [--store] [--wait SECONDS] [--json]"},
      "sends the apply frame to PORT, and with --store then the store frame",
-     {"precise", "ref", "port", "store", "wait"},
+     {"precise", "ref", "port", "store", "wait", "json"},
      {"khz", "port", "preset"},
      words::cliSetExample},
     {"sweep",
-     {"sweep [--precise [--ref KHZ]] FROM TO STEP --port PORT --dwell MS"},
+     {"sweep [--precise [--ref KHZ]] FROM TO STEP --port PORT --dwell MS [--json]"},
      "one apply frame per step from FROM to TO, on one opening of PORT",
-     {"precise", "ref", "port", "dwell"},
+     {"precise", "ref", "port", "dwell", "json"},
      {"khz", "step", "port"},
      words::cliSweepExample},
     {"list",
-     {"list [--precise [--ref KHZ]] FILE --port PORT --dwell MS [--repeat N]"},
+     {"list [--precise [--ref KHZ]] FILE --port PORT --dwell MS [--repeat N] [--json]"},
      "one apply frame for each frequency of FILE, on one opening of PORT,\n"
      "            every one planned before the first goes out",
-     {"precise", "ref", "port", "dwell", "repeat"},
+     {"precise", "ref", "port", "dwell", "repeat", "json"},
      {"khz", "list", "port"},
      "list frequencies.txt --port 3 --dwell 500 --repeat 3"},
     {"decode",
@@ -92,8 +92,10 @@ const std::vector<Option> options = {
     {"csv", "  --csv          plan, decode: comma-separated values with a header row;\n"
             "                 decode then reads a column of words from FILE, or standard\n"
             "                 input when FILE is - or not given\n"},
-    {"json", "  --json         plan, decode, ports: JSON Lines, one object per frequency,\n"
-             "                 word or port\n"},
+    {"json", "  --json         plan, decode, ports, set, sweep, list: JSON Lines, one\n"
+             "                 object per frequency, word, port or frame sent; a frame's\n"
+             "                 tells an earlier run's frame in doubt\n"
+             "                 (earlier_frame_in_doubt)\n"},
     {"precise", "  --precise      plan, set, sweep, plot: the setting of any output divider,\n"
                 "                 RDW and VDW whose output is nearest KHZ, to 1 Hz, with the VCO\n"
                 "                 inside 55 to 400 MHz, instead of the window's 20 kHz grid;\n"

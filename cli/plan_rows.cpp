@@ -125,7 +125,16 @@ void appendCells(std::string& out, Format format, const PlanRow& p)
 
 void appendJson(std::string& out, const PlanRow& p)
 {
-    out += "{\"request_khz\":";
+    out += '{';
+    appendRowJsonFields(out, p);
+    out += '}';
+}
+
+} // namespace
+
+void appendRowJsonFields(std::string& out, const PlanRow& p)
+{
+    out += "\"request_khz\":";
     out += p.requestText;
     if (p.gridKHz) {
         out += ",\"grid_khz\":";
@@ -137,10 +146,7 @@ void appendJson(std::string& out, const PlanRow& p)
     appendWordJsonFields(out, p.report);
     out += ",\"frequency_khz\":";
     appendFrequency030(out, p);
-    out += '}';
 }
-
-} // namespace
 
 PlanRow plannedOnGrid(const GridRequest& request)
 {

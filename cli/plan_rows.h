@@ -31,6 +31,10 @@ enum class Format { Table, Csv, Json };
 void appendHeader(std::string& out, Format format);
 void appendRow(std::string& out, Format format, const PlanRow& planned);
 
+// The fields of a row's JSON object, without its braces, for the objects
+// of set and sweep.
+void appendRowJsonFields(std::string& out, const PlanRow& planned);
+
 // What set and sweep print of each frame: the frequency it is for ("15020",
 // the slider frequency on the grid, the request with --precise) and what the
 // chip makes of it ("output 15020.408 kHz, +27.174 ppm", and "against 15015

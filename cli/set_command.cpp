@@ -77,21 +77,20 @@ int set(const QCommandLineParser& options, const QStringList& arguments)
     if (!wait)
         return refuse("--wait takes a number of seconds from 0 to 3600");
 
-    BoardLink board;
+    BoardLink board(options.isSet("json"));
     board.waitForAStalledLine(*wait);
     if (!board.open(*portName))
         return portFailed;
     if (const auto stopped = board.stopped())
         return *stopped;
     const ProgrammingWord& word = wanted->report.word;
-    const std::string frequency = frequencyText(*wanted);
-    const std::string outcome =
-        outcomeText(*wanted) + boardCrystalNote(options, wanted->report.referenceHz);
-    if (!board.apply(word, frequency, outcome))
+    const FrameLine line =
+        frameLineOf(*wanted, boardCrystalNote(options, wanted->report.referenceHz));
+    if (!board.apply(word, line))
         return board.stopped().value_or(portFailed);
     if (const auto stopped = board.stopped())
         return *stopped;
-    if (options.isSet("store") && !board.store(word, frequency, outcome))
+    if (options.isSet("store") && !board.store(word, line))
         return board.stopped().value_or(portFailed);
     return board.stopped().value_or(done);
 }

@@ -52,7 +52,7 @@ void describeOptions(QCommandLineParser& parser)
         {{"v", "version"}, "the version"},
         {"all", "plan: every slider frequency"},
         {"csv", "plan, decode: comma-separated values"},
-        {"json", "plan, decode, ports: JSON Lines"},
+        {"json", "plan, decode, ports, set, sweep, list: JSON Lines"},
         {"access", "ports: whether each port may be opened"},
         {"precise", "plan, set, sweep, plot: any divider, to 1 Hz"},
         {"ref", "the reference crystal", "KHZ"},

@@ -3,6 +3,8 @@
 // wait for the frame on the wire.
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <algorithm>
 #include <csignal>
@@ -259,6 +261,60 @@ TEST(CommandLineBoard, SetAfterAFrameInDoubtSaysTheDoubtBeforeItsFrame)
         // said once: the next set opens a clear record
         const Finished again = cli({"set", "15020", "--port", deviceOf(board)});
         EXPECT_TRUE(again.out.startsWith("apply 65 60 88 47")) << again.out.toStdString();
+    }
+}
+
+// With --json, every frame's object tells the doubt found at the opening,
+// and the next run's tells none.
+TEST(CommandLineBoard, JsonTellsAnEarlierFrameInDoubtOnEveryFrame)
+{
+    struct Row {
+        const char* shows;
+        FrameDebt doubt;
+        QStringList command;
+        QJsonValue byte;
+        bool inOneWrite;
+        bool mayHaveActed;
+    };
+    const Row rows[] = {
+        {"set --store, a byte in doubt",
+         {{'A', 56, 6, 3}, 1, false, true},
+         {"set", "15020", "--store"},
+         2,
+         false,
+         true},
+        {"sweep, a store frame in doubt, handed over whole",
+         {{'B', 56, 6, 3}, 0, false, true, true},
+         {"sweep", "10000", "10020", "20", "--dwell", "0"},
+         QJsonValue::Null,
+         true,
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        SimulatedBoard board;
+        const std::string device = board.device;
+        std::ofstream(frameRecordPath(device)) << recordText(frameRecordBoard(device), row.doubt);
+        const QStringList command = row.command + QStringList{"--port", deviceOf(board), "--json"};
+        const Finished run = cli(command);
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+        for (const QString& line : lines) {
+            const QJsonObject frame = QJsonDocument::fromJson(line.toUtf8()).object();
+            const QJsonObject doubt = frame["earlier_frame_in_doubt"].toObject();
+            EXPECT_EQ(doubt["frame"].toArray(), QJsonArray({row.doubt.frame[0], 56, 6, 3}))
+                << line.toStdString();
+            EXPECT_EQ(doubt["byte"], row.byte);
+            EXPECT_EQ(doubt["in_one_write"].toBool(), row.inOneWrite);
+            EXPECT_EQ(doubt["may_have_acted_on_a_word_nobody_sent"].toBool(), row.mayHaveActed);
+            EXPECT_TRUE(doubt["note"].toString().startsWith("in doubt: ")) << line.toStdString();
+            EXPECT_TRUE(frame.contains("output_khz")) << line.toStdString();
+        }
+        const Finished again = cli(command);
+        const QJsonObject next =
+            QJsonDocument::fromJson(again.out.split('\n').front().toUtf8()).object();
+        EXPECT_TRUE(next["earlier_frame_in_doubt"].isNull()) << again.out.toStdString();
     }
 }
 

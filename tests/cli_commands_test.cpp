@@ -273,8 +273,8 @@ TEST(CommandLineMessages, EachCommandsHelpIsItsOwn)
 {
     const std::map<QString, QStringList> optionsOf = {
         {"plan", {"--all", "--csv", "--json", "--precise", "--ref"}},
-        {"set", {"--precise", "--ref", "--port", "--store", "--wait"}},
-        {"sweep", {"--precise", "--ref", "--port", "--dwell"}},
+        {"set", {"--precise", "--ref", "--port", "--store", "--wait", "--json"}},
+        {"sweep", {"--precise", "--ref", "--port", "--dwell", "--json"}},
         {"decode", {"--ref", "--json", "--csv"}},
         {"ports", {"--json"}},
         {"plot", {"--precise", "--ref", "--svg"}},
