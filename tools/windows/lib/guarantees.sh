@@ -50,6 +50,7 @@ check_cut_frames() {
     words_sent | sort -u >"$work/words-sent"
     runs=${VORTAK_WINE_KILL_RUNS:-20}
     cut=0
+    cut_by_taskkill=0
     doubts=0
     nobodys=0
     strayed=0
@@ -76,6 +77,8 @@ apply 65 60 88 47 (15020 kHz)"*) ;;
         grep '^apply ' "$strict_log" | tail -n 1 | grep -q '^apply 65 60 88 47:' ||
             fail "${ran}the board did not end on set's word$shown"
         ! grep -q 'cut a frame short' "$work/set-after-kill" || cut=$((cut + 1))
+        [ $((run % 2)) -eq 1 ] || ! grep -q -e 'cut a frame short' -e ': in doubt: ' \
+            "$work/set-after-kill" || cut_by_taskkill=$((cut_by_taskkill + 1))
         nobodys_words_after "$lines" >"$work/nobodys"
         strays_after "$lines" >"$work/strays"
         [ ! -s "$work/strays" ] || strayed=$((strayed + 1))
@@ -99,7 +102,8 @@ apply 65 60 88 47 (15020 kHz)"*) ;;
     done
     echo "vortak-cli.exe sweep ended by kill -9 and taskkill /F in turn, then set, on a plain" \
         "firmware: $runs runs, each ending on set's word, none counted apart; $cut cut a frame" \
-        "that set finished first, $doubts left a frame in doubt that set said, $strayed with" \
+        "that set finished first, $doubts left a frame in doubt that set said ($cut_by_taskkill" \
+        "of the $((runs / 2)) taskkill runs left one or the other), $strayed with" \
         "that doubt's bytes ignored by the board, $nobodys words nobody sent (each one a doubt's" \
         "note warned of)"
 }
