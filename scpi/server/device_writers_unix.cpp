@@ -56,6 +56,13 @@ std::string groupName(std::uint32_t group)
     return found->gr_name;
 }
 
+// "alice", or "" when the user database does not know the user.
+std::string userName(std::uint32_t user)
+{
+    const auto known = account(user);
+    return known ? known->name : "";
+}
+
 std::string modeText(unsigned mode)
 {
     std::string text = S_ISCHR(mode) ? "c" : "-";
@@ -77,8 +84,9 @@ std::optional<DeviceWriters::Access> DeviceWriters::look()
     return lastSeen;
 }
 
-bool DeviceWriters::mayWrite(std::uint32_t user)
+bool DeviceWriters::mayWrite(const PeerOwner& peer)
 {
+    const std::uint32_t user = peer.user;
     if (user == 0)
         return true;
     const auto access = look();
@@ -103,10 +111,13 @@ std::string DeviceWriters::describe()
            groupName(access->group) + ")";
 }
 
-std::string userName(std::uint32_t user)
+std::string named(const PeerOwner& owner)
 {
-    const auto known = account(user);
-    return known ? known->name : "";
+    const std::string name = userName(owner.user);
+    return "user " + (name.empty() ? std::string("?") : name) + " (uid " +
+           std::to_string(owner.user) + ")";
 }
+
+std::string peerKey(const PeerOwner& owner) { return "user " + std::to_string(owner.user); }
 
 } // namespace vortak::scpi

@@ -29,13 +29,6 @@ Refused refusal(const QString& from, const std::string& why)
             "refused " + from.toStdString() + ": " + why};
 }
 
-std::string named(std::uint32_t user)
-{
-    const std::string name = userName(user);
-    return "user " + (name.empty() ? std::string("?") : name) + " (uid " + std::to_string(user) +
-           ")";
-}
-
 } // namespace
 
 std::optional<std::vector<Network>> readNetworks(const QString& text)
@@ -75,9 +68,9 @@ Admission Door::judgeLocal(const SocketEnds& ends, const QString& from)
     const auto owner = peerOwner(ends);
     if (!owner)
         return refusal(from, "the user at the other end cannot be told");
-    if (!writers.mayWrite(owner->user))
-        return refusal(from, named(owner->user) + " may not write " + writers.device());
-    return Admitted{"user " + std::to_string(owner->user)};
+    if (!writers.mayWrite(*owner))
+        return refusal(from, named(*owner) + " may not write " + writers.device());
+    return Admitted{peerKey(*owner)};
 }
 
 std::string Door::whoMayConnect()

@@ -4,13 +4,13 @@
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <iostream>
-#include <sys/resource.h>
 
 #include "app/quit_on_signal.h"
 #include "config/board_name.h"
 #include "plan/number_text.h"
 #include "plan/precise_plan.h"
 #include "scpi/server/board_files.h"
+#include "scpi/server/connection_limit.h"
 #include "scpi/server/scpi_server.h"
 #include "scpi/server/serial_board.h"
 #include "scpi/server/server_options.h"
@@ -37,23 +37,6 @@ std::string shown(const QHostAddress& host, quint16 port)
                                 ? "[" + host.toString() + "]"
                                 : host.toString();
     return address.toStdString() + ":" + std::to_string(port);
-}
-
-// Each connection is a file descriptor: the hard limit, not the soft one,
-// is what the system allows this program. A few are kept for the port, its
-// lock and record, and the libraries.
-std::size_t mostConnections(std::size_t wanted)
-{
-    constexpr rlim_t kept = 64;
-    rlimit files{};
-    if (::getrlimit(RLIMIT_NOFILE, &files) != 0)
-        return wanted;
-    files.rlim_cur = files.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &files);
-    ::getrlimit(RLIMIT_NOFILE, &files);
-    if (files.rlim_cur == RLIM_INFINITY)
-        return wanted;
-    return files.rlim_cur > kept ? std::min<std::size_t>(wanted, files.rlim_cur - kept) : 1;
 }
 
 // The name the board's crystal and memories are kept under, as vortak-cli

@@ -2,7 +2,6 @@
 // to make room. What those let in say runs in scpi_server.cpp.
 #include <QTcpSocket>
 #include <iostream>
-#include <sys/socket.h>
 
 #include "scpi/server/free_memory.h"
 #include "scpi/server/scpi_server.h"
@@ -110,7 +109,7 @@ void ScpiServer::turnAway(QTcpSocket* socket, const Refused& refused)
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(refused.reply.data(), static_cast<qint64>(refused.reply.size()));
     socket->flush();
-    ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+    endSending(socket->socketDescriptor());
     QTimer::singleShot(refusalReadMs, socket, [socket] { socket->abort(); });
     socket->readAll();
 }

@@ -49,17 +49,34 @@ constexpr const char* usage =
     "[--idle-timeout SECONDS] [--peer-connections COUNT]\n"
     "       vortak-scpi --help | --version\n";
 
-constexpr const char* helpText =
-    "\n"
-    "The board as a SCPI instrument on a TCP socket (PyVISA: TCPIP::127.0.0.1::5025::SOCKET,\n"
-    "\"\\n\" as the read and write termination).\n"
-    "\n"
+// Who may drive the board, and how a port is named, on this system.
+#ifdef _WIN32
+constexpr const char* whoMayConnect =
+    "A connection from this machine is served when the program at its other end runs as\n"
+    "this server's own user or as an administrator, as Windows lets any user open a COM\n"
+    "port; others get one refusal line and are closed. A line that is an HTTP request (a\n"
+    "web page's) closes the connection with nothing run.\n";
+constexpr const char* portExample = "COM3";
+#else
+constexpr const char* whoMayConnect =
     "A connection from this machine is served when its user may write the board's device;\n"
     "others get one refusal line and are closed. A line that is an HTTP request (a web\n"
-    "page's) closes the connection with nothing run.\n"
+    "page's) closes the connection with nothing run.\n";
+constexpr const char* portExample = "/dev/ttyUSB0";
+#endif
+
+const std::string helpText =
+    std::string("\n"
+                "The board as a SCPI instrument on a TCP socket (PyVISA: "
+                "TCPIP::127.0.0.1::5025::SOCKET,\n"
+                "\"\\n\" as the read and write termination).\n"
+                "\n") +
+    whoMayConnect +
     "\n"
     "Options:\n"
-    "  --port DEVICE            the board's serial port, e.g. /dev/ttyUSB0\n"
+    "  --port DEVICE            the board's serial port, e.g. " +
+    portExample +
+    "\n"
     "  --listen ADDRESS:PORT    where to listen (default 127.0.0.1:5025); an address\n"
     "                           beyond the loopback one needs --allow\n"
     "  --allow NETWORKS         the networks beyond this machine that may connect, e.g.\n"

@@ -14,5 +14,7 @@ void sendAtOnce(qintptr socket);
 // the system has it; it lasts only until the next delayed acknowledgement,
 // so it is asked for after each read).
 void acknowledgeAtOnce(qintptr socket);
+// Tells the peer that nothing more comes, while what it sends is still read.
+void endSending(qintptr socket);
 
 } // namespace vortak::scpi

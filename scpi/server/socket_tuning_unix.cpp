@@ -25,4 +25,6 @@ void acknowledgeAtOnce([[maybe_unused]] qintptr socket)
 #endif
 }
 
+void endSending(qintptr socket) { ::shutdown(static_cast<int>(socket), SHUT_WR); }
+
 } // namespace vortak::scpi

@@ -88,9 +88,10 @@ check_version() {
 }
 check_version "$installed/vortak.exe" "Vortak: ICS307-2 clock synthesizer"
 check_version "$installed/vortak-cli.exe" "Vortak command line: ICS307-2 clock synthesizer"
+check_version "$installed/vortak-scpi.exe" "Vortak SCPI instrument: ICS307-2 clock synthesizer"
 check_version "$installer" "Vortak $version setup"
 check_version "$installed/Uninstall.exe" "Vortak $version setup"
-for program in vortak.exe vortak-cli.exe; do
+for program in vortak.exe vortak-cli.exe vortak-scpi.exe; do
     for setting in '>PerMonitorV2</dpiAwareness>' '>true</longPathAware>' \
         '{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}' 'level="asInvoker"'; do
         grep -q -a -F "$setting" "$installed/$program" || fail "$program's manifest lacks $setting"
@@ -99,5 +100,5 @@ done
 echo "the installed Vortak: $(wc -l <"$WINEPREFIX/files-installed") files, the licences of Qt," \
     "GCC and MinGW-w64 among them ($(ls "$installed/licenses" | wc -l) texts, no Linux path," \
     "Qt's configure line and the offer of its source); its entry with InstallLocation, EstimatedSize $estimated KiB," \
-    "HelpLink and DWORD NoModify and NoRepair; versions $version on both programs, the installer" \
+    "HelpLink and DWORD NoModify and NoRepair; versions $version on the three programs, the installer" \
     "and the uninstaller"

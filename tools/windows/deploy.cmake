@@ -3,9 +3,9 @@
 # loads from the programs' folder, MinGW's C++ runtime, and the licences of
 # all of it. Included by the top CMakeLists.txt for a Windows build;
 # `cmake --install` then yields a folder that runs as it stands.
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets SerialPort)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets SerialPort Network)
 
-foreach(library Core Gui Widgets SerialPort)
+foreach(library Core Gui Widgets SerialPort Network)
   install(FILES $<TARGET_FILE:Qt6::${library}> DESTINATION ${CMAKE_INSTALL_BINDIR})
 endforeach()
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>

@@ -16,8 +16,11 @@
 #     and the next set finishes the frame first (COM2, a plain firmware);
 #   - a second program on a port held by a sweep is refused;
 #   - Ctrl+C stops a sweep once its frame is whole, saying so;
-#   - the installer installs silently, with vortak-cli on the PATH when
-#     asked, its files, registry values and version resources are as
+#   - vortak-scpi.exe on COM1 answers a Linux PyVISA client on 127.0.0.1:
+#     *IDN?, a set read back, a store, the lab script's steps, each frame
+#     on the board; a client of another user is refused (tools/windows/lib/scpi.sh);
+#   - the installer installs silently, with vortak-cli on the PATH and
+#     vortak-scpi.exe started at sign-in when asked, its files, registry values and version resources are as
 #     Windows should show them (tools/windows/check-installed.sh), and its
 #     uninstaller removes it all again, %ProgramData%\Vortak too;
 #   - install and uninstall leave system PATHs of every length as they
@@ -182,13 +185,15 @@ check_windows_words() {
         cli $command --help | tr -d '\r' >>"$work/help"
     done
     wine "$deployed/vortak.exe" --help | tr -d '\r' >>"$work/help"
+    wine "$deployed/vortak-scpi.exe" --help | tr -d '\r' >>"$work/help"
     grep -q 'COM10' "$work/help" || fail "the help names no COM port: $(cat "$work/help")"
     ! grep -n -e /dev/ -e ttyUSB -e ttyS -e by-id -e VORTAK_COM -e SIGHUP "$work/help" ||
         fail "Linux words in the help"
-    for program in vortak.exe vortak-cli.exe; do
+    for program in vortak.exe vortak-cli.exe vortak-scpi.exe; do
         ! grep -a -q -e ttyUSB -e VORTAK_COM "$deployed/$program" || fail "Linux words in $program"
     done
-    echo "the help of vortak-cli.exe and vortak.exe, and the COMx tooltip, name COM ports only"
+    echo "the help of vortak-cli.exe, vortak.exe and vortak-scpi.exe, and the COMx tooltip," \
+        "name COM ports only"
 }
 
 # A sweep on the full line stops at the first byte the line does not take,
@@ -269,6 +274,7 @@ check_pauses() {
 . tools/windows/lib/window.sh
 . tools/windows/lib/guarantees.sh
 . tools/windows/lib/installer.sh
+. tools/windows/lib/scpi.sh
 check_set
 check_ports
 check_windows_words
@@ -276,6 +282,7 @@ check_cut_frames "$strict_log"
 check_write_in_flight
 check_one_vortak_per_port
 check_ctrl_c
+check_scpi
 drive_the_window "$deployed/vortak.exe" 20
 check_stalled_byte
 check_pauses
