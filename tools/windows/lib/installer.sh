@@ -1,7 +1,9 @@
 # Sourced by tools/windows/test-wine.sh: the installer and the uninstaller.
-#   check_installer: installs silently with /PATH, checks what was installed
-#     (tools/windows/check-installed.sh), installs again over itself without
-#     /PATH, and uninstalls: all of it gone, the PATH as it began.
+#   check_installer: installs silently with /PATH and /SCPI=COM1, checks what
+#     was installed (tools/windows/check-installed.sh) and the SCPI
+#     instrument's start-up entry, installs again over itself without /PATH,
+#     and uninstalls: all of it gone, the PATH as it began, the start-up
+#     entry too; /SCPI with no COM port installs nothing.
 #   check_path_table: for system PATHs of many lengths, each with and without
 #     /PATH, an install and an uninstall leave the PATH as it was, byte for
 #     byte and of the same registry type, and with /PATH add exactly one
@@ -196,6 +198,17 @@ check_signatures() {
         "uninstaller among them) and the setup helper verify; a byte changed fails"
 }
 
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+
+# The start-up entry the SCPI component makes: vortak-scpi.exe on COM1, in
+# a minimized console of its own.
+check_scpi_startup() { # <when>
+    entry=$(wine reg query "$run_key" /v "Vortak SCPI instrument" | tr -d '\r' |
+        sed -n 's/^ *Vortak SCPI instrument *REG_SZ *//p')
+    [ "$entry" = '"C:\windows\system32\cmd.exe" /c start "Vortak SCPI instrument" /min "C:\Program Files\Vortak\vortak-scpi.exe" --port COM1' ] ||
+        fail "$1, the SCPI instrument's start-up entry is \"$entry\""
+}
+
 check_installer() {
     installer=$(ls dist/vortak-*-win64.exe)
     version=$(sed -n 's/^project(Vortak VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -203,7 +216,7 @@ check_installer() {
     installed="$WINEPREFIX/drive_c/Program Files/Vortak"
     menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vortak"
     path_before=$(system_path)
-    wine "$installer" /S /PATH || fail "the installer exited $?"
+    wine "$installer" /S /PATH /SCPI=COM1 || fail "the installer exited $?"
     said=$(wine "$installed/vortak-cli.exe" --version | tr -d '\r') || fail "no installed vortak-cli"
     [ "$said" = "vortak-cli $version" ] || fail "the installed vortak-cli says \"$said\""
     [ -f "$menu/Vortak.lnk" ] || fail "no Start-menu entry"
@@ -213,8 +226,10 @@ check_installer() {
         fail "with /PATH, the PATH is $(system_path)"
     said=$(wine cmd /c vortak-cli --version | tr -d '\r') || fail "vortak-cli is not on the PATH"
     [ "$said" = "vortak-cli $version" ] || fail "vortak-cli on the PATH says \"$said\""
+    check_scpi_startup "with /SCPI=COM1"
     wine "$installer" /S || fail "the installer, run again, exited $?"
     [ "$(system_path)" = "$path_before" ] || fail "without /PATH, the PATH is $(system_path)"
+    check_scpi_startup "installed again, over itself"
     wine "$installed/Uninstall.exe" /S || fail "the uninstaller exited $?"
     await test ! -e "$installed" || fail "the uninstaller left $(ls "$installed")"
     await test ! -e "$menu" || fail "the uninstaller left the Start-menu entry"
@@ -223,7 +238,14 @@ check_installer() {
     await test ! -e "$WINEPREFIX/drive_c/ProgramData/Vortak" ||
         fail "the uninstaller left %ProgramData%\\Vortak: $(ls "$WINEPREFIX/drive_c/ProgramData/Vortak")"
     [ "$(system_path)" = "$path_before" ] || fail "after uninstalling, the PATH is $(system_path)"
+    ! wine reg query "$run_key" /v "Vortak SCPI instrument" >/dev/null 2>&1 ||
+        fail "the uninstaller left the SCPI instrument's start-up entry"
+    refused=0
+    wine "$installer" /S /SCPI=COM1x || refused=$?
+    [ "$refused" -eq 2 ] || fail "the installer given /SCPI=COM1x exited $refused"
+    [ ! -e "$installed" ] || fail "the installer refusing /SCPI=COM1x installed Vortak"
     echo "the installer ($(du -k "$installer" | cut -f1) KiB): installs silently, with vortak-cli" \
-        "on the PATH when asked (/PATH), again over itself, and the uninstaller removes it all," \
-        "%ProgramData%\\Vortak too"
+        "on the PATH when asked (/PATH) and vortak-scpi.exe started at sign-in (/SCPI=COM1," \
+        "kept when installed again), again over itself, and the uninstaller removes it all," \
+        "the start-up entry and %ProgramData%\\Vortak too; /SCPI=COM1x installs nothing"
 }
