@@ -147,8 +147,11 @@ std::optional<PeerOwner> ownAccount() { return accountOfProcess(::GetCurrentProc
 
 bool underWine()
 {
-    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-    return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+    static const bool wine = [] {
+        const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        return ntdll && ::GetProcAddress(ntdll, "wine_get_version");
+    }();
+    return wine;
 }
 
 // Wine runs this program as a process of the host: its "Uid:" line names

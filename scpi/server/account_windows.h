@@ -8,7 +8,7 @@
 // Whom a Windows process runs as, from its access token: the user's SID, its
 // account name and whether the Administrators group is in force. Under Wine,
 // where every program is also a program of the Linux host, a socket's host
-// user answers where Wine's own table names nobody.
+// user answers, as Wine's own table names no program.
 namespace vortak::scpi {
 
 // `process` is a handle opened with PROCESS_QUERY_LIMITED_INFORMATION.

@@ -108,10 +108,15 @@ std::optional<PeerOwner> peerOwner(const SocketEnds& ends)
 {
     const TableQuestion question{addressOf(ends.peer), ends.peerPort, addressOf(ends.local),
                                  ends.localPort};
+    // Wine's table would name no program, after seconds of looking on a
+    // machine with a few thousand sockets, while the host's names the user
+    // of every one at once.
+    if (underWine())
+        return hostAccountOf(question);
     const ProcessFound found = peerProcess(connectionRows(), question);
     if (const auto* process = std::get_if<OwningProcess>(&found))
         return ownerOf(process->id, question);
-    return hostAccountOf(question);
+    return std::nullopt;
 }
 
 } // namespace vortak::scpi
