@@ -28,6 +28,7 @@ as_root apt-get install -y -qq "./$package" >/dev/null
 trap 'rm -rf "$scratch"; as_root apt-get purge -y -qq vortak >/dev/null' EXIT
 /usr/bin/vortak --version
 /usr/bin/vortak-cli --version
+/usr/bin/vortak-cli decode 56 6 3 >/dev/null # a command of the module in /usr/lib/vortak
 /usr/bin/vortak-sim --help >/dev/null
 /usr/bin/vortak-scpi --version
 man -w vortak vortak-cli vortak-sim vortak-scpi >/dev/null
