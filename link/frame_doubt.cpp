@@ -82,15 +82,18 @@ DoubtPayment doubtPayment(const FrameDebt& debt)
     if (!debt.handing || debt.whole || debt.sent < 0 || debt.sent > 3)
         return best; // no doubt, or the board has all of the frame or none: between frames
     Cost bestCost{9, 9, 99, 99, 99};
-    for (const bool taken : {true, false}) {
-        Bytes bytes(debt.frame.begin() + debt.sent + (taken ? 1 : 0), debt.frame.end());
+    // From the byte in doubt's successor, from that byte, or none of the
+    // frame: a word holding a command's value (56 6 66) would otherwise
+    // begin a frame of its own, perhaps a stored one, from one of the cases.
+    for (const int from : {debt.sent + 1, debt.sent, 4}) {
+        Bytes bytes(debt.frame.begin() + from, debt.frame.end());
         for (int zeros = 0; zeros <= 3; ++zeros, bytes.push_back(0)) {
             const Cost cost = costOf(debt, bytes);
             if (cost.key() >= bestCost.key())
                 continue;
             bestCost = cost;
             best.bytes = bytes;
-            best.assumesTaken = taken;
+            best.assumesTaken = from == debt.sent + 1;
         }
     }
     best.mayLeaveFrame = bestCost.inside > 0;

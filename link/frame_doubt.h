@@ -22,11 +22,12 @@ struct DoubtPayment {
     bool mayLeaveFrame = false; // a board of plain firmware may end inside a frame
 };
 
-// Of the frame's bytes after the one in doubt, or from it, followed by up
-// to three zero bytes (no command), the sending that leaves a board of
-// either firmware between frames in both cases, whether the byte in doubt
-// reached it or not, and acts on the fewest words nobody sent: stored ones
-// weigh most. A board that drops an unfinished frame may have dropped the
+// Of the frame's bytes after the one in doubt, or from it, or none of
+// them, followed by up to three zero bytes (no command), the sending that
+// leaves a board of either firmware between frames in both cases, whether
+// the byte in doubt reached it or not, and acts on the fewest words nobody
+// sent: stored ones weigh most. An apply frame's doubt then acts on at most
+// one word nobody sent, never a stored one. A board that drops an unfinished frame may have dropped the
 // frame's beginning already (the next program came later than its
 // time-out) or not.
 // Nothing for a frame not in doubt, nor for one handed over whole in one

@@ -197,6 +197,11 @@ TEST(FrameDoubt, EachDoubtIsSettledByTheBytesThatEndTheFrameEitherWay)
          1,
          false},
         {"a byte inside a store frame's word", {{'B', 56, 6, 3}, 2, false, true}, {3, 0}, 1, true},
+        {"the command byte of a word that ends in a store command's value: zeros alone",
+         {{'A', 56, 6, 66}, 0, false, true},
+         {0, 0, 0},
+         1,
+         false},
         {"a store frame handed over whole: the board has all of it or none",
          {{'B', 56, 65, 176}, 0, false, true, true},
          {},
@@ -212,6 +217,53 @@ TEST(FrameDoubt, EachDoubtIsSettledByTheBytesThatEndTheFrameEitherWay)
         EXPECT_EQ(payment.mayStoreOne, row.mayStoreOne);
         EXPECT_FALSE(payment.mayLeaveFrame);
     }
+}
+
+// Every doubt of every word, by what its bytes are to a board: an apply or
+// a store command, a zero (the payment's filling) or anything else, each
+// equal to the others or not; the words over 0, 7, 8, 9, 'A' and 'B' show
+// them all. In each case of the byte in doubt (the board has it or not; a
+// time-out board may have dropped the frame's beginning) the board ends
+// between frames, or is left to the silence after the payment by a time-out
+// board, and acts on at most one word nobody sent, never a stored one for an
+// apply frame, and never on more than the note warns of.
+TEST(FrameDoubt, EveryWordsDoubtActsOnAtMostOneWordNobodySent)
+{
+    const std::uint8_t kinds[] = {0, 7, 8, 9, 'A', 'B'};
+    int cases = 0;
+    for (const std::uint8_t command : {'A', 'B'})
+        for (const std::uint8_t byte1 : kinds)
+            for (const std::uint8_t byte2 : kinds)
+                for (const std::uint8_t byte3 : kinds)
+                    for (int sent = 0; sent <= 3; ++sent) {
+                        const Frame frame{command, byte1, byte2, byte3};
+                        const DoubtPayment payment = doubtPayment({frame, sent, false, true});
+                        for (const int had : {sent, sent + 1, 0}) {
+                            SCOPED_TRACE(text(frame) + ", byte " + std::to_string(sent + 1) +
+                                         " in doubt, the board held " + std::to_string(had));
+                            ModelBoard board;
+                            if (had == 4)
+                                board.actedOn.push_back(frame);
+                            else
+                                board.current.assign(frame.begin(), frame.begin() + had);
+                            for (const std::uint8_t byte : payment.bytes)
+                                board.take(byte, 0);
+                            int strangers = 0;
+                            bool storedStranger = false;
+                            for (const Frame& acted : board.actedOn) {
+                                strangers += acted != frame ? 1 : 0;
+                                storedStranger =
+                                    storedStranger || (acted != frame && acted[0] == 'B');
+                            }
+                            const bool droppedByTimeOut = had == 0 && sent > 0;
+                            EXPECT_TRUE(board.current.empty() || droppedByTimeOut);
+                            EXPECT_LE(strangers, 1);
+                            EXPECT_LE(strangers, payment.wordsNobodySent);
+                            EXPECT_TRUE(!storedStranger || (command == 'B' && payment.mayStoreOne));
+                            ++cases;
+                        }
+                    }
+    EXPECT_EQ(cases, 2 * 6 * 6 * 6 * 4 * 3);
 }
 
 // What one case came to: whether the record left was in doubt, and the
