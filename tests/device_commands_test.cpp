@@ -4,6 +4,7 @@
 
 #include "link/device_commands.h"
 #include "link/outbox.h"
+#include "link/port_session.h"
 #include "recording_library.h"
 
 namespace vortak {
@@ -130,6 +131,24 @@ TEST(OutboxPortSwitch, ForgetsTheOldPortsWantedFramesAndSilence)
     const auto next = outbox.proceed();
     ASSERT_TRUE(next.has_value());
     EXPECT_GE(*next, switched + settleTime);
+}
+
+// A word still waiting on COM1's stalled line goes nowhere once the user
+// clicks COM2: the board there gets nothing it was not asked for.
+TEST(PortSessionSwitch, AWordWaitingOnTheOldPortNeverGoesToTheNewOne)
+{
+    RecordingLibrary line;
+    line.openable = {"COM1:9600,N,8,1", "COM2:9600,N,8,2"};
+    line.giveUpAtByte = 1; // COM1's line takes nothing
+    PortSession session(line, line);
+    session.open(PortOption::COM1, {});
+    session.wantApply({56, 6, 3});
+    ASSERT_TRUE(session.proceed().has_value()); // still wanted
+    session.open(PortOption::COM2, {});
+    line.calls.clear();
+    EXPECT_FALSE(session.proceed().has_value());
+    EXPECT_FALSE(session.report().boardBehind);
+    EXPECT_EQ(line.calls, Calls{});
 }
 
 } // namespace

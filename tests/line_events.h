@@ -10,8 +10,9 @@
 namespace vortak {
 
 // Passes everything on; before one byte, stops the line's output towards the
-// board (as a far end sending XOFF does) or stops the program for longer
-// than the board's frame time-out.
+// board (as a far end sending XOFF does), or stops the program for longer
+// than the board's frame time-out in the pause after the byte before it,
+// where a stopped program most likely stands.
 class LineEvents final : public ForwardingLibrary {
 public:
     enum Event { StallLine, StopProgram };
@@ -35,16 +36,20 @@ public:
 
     ByteOutcome SENDBYTE(std::int16_t byte) override
     {
-        if (++bytes == beforeByte) {
-            if (event == StallLine) {
-                board.stallOutput(true);
-                stalled = true;
-            } else {
-                std::this_thread::sleep_for(
-                    std::chrono::milliseconds(700)); // past the board's 500 ms
-            }
+        if (++bytes == beforeByte && event == StallLine) {
+            board.stallOutput(true);
+            stalled = true;
         }
         return inner.SENDBYTE(byte);
+    }
+
+    void DELAY(double milliseconds) override
+    {
+        if (event == StopProgram && bytes == beforeByte - 1 && !stopped) {
+            stopped = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(700)); // past the board's 500 ms
+        }
+        inner.DELAY(milliseconds);
     }
 
 private:
@@ -53,6 +58,7 @@ private:
     int beforeByte;
     int bytes = 0;
     bool stalled = false;
+    bool stopped = false;
 };
 
 } // namespace vortak
