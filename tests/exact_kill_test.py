@@ -105,9 +105,9 @@ class Run:
                 programs.Board(self.options.build, work, self.strict) as board:
             steps, status = self.killed_program(board, work)
             board.stop()
-        if status != 0:
-            raise AssertionError("%s %s ended with %s without a kill" %
-                                 (self.name(), self.frame, status))
+        if status != 0 or not steps:
+            raise AssertionError("%s ended with %s after %d steps without a kill" %
+                                 (self.name(), status, len(steps)))
         return steps
 
 
