@@ -15,6 +15,8 @@ namespace vortak::scpi {
 inline const std::vector<Suffix> hertzSuffixes = {{"HZ", 0}, {"KHZ", 3}, {"MHZ", 6}, {"GHZ", 9}};
 inline const std::vector<Suffix> secondSuffixes = {{"S", 3}, {"MS", 0}}; // to ms
 inline constexpr long long longestDwellMs = 3'600'000;
+// Why a command that would send a frame or change a setting is refused.
+inline constexpr const char* sweepRunning = "a sweep or a list runs; ABORt first";
 inline constexpr const char* notANumber = "9.91E+37"; // what nothing has set yet
 
 Reply answer(std::string text);

@@ -42,7 +42,7 @@ Reply Instrument::runFrequency(Session& session, const CommandForm& form, const 
     if (!text)
         return {};
     if (sweeping()) {
-        session.report(code::settingsConflict, "a sweep is running; ABORt first");
+        session.report(code::settingsConflict, sweepRunning);
         return {};
     }
     if (form.command == Command::Frequency)

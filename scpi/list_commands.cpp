@@ -48,7 +48,7 @@ Reply Instrument::runList(Session& session, const CommandForm& form, const Progr
         return {};
     }
     if (sweeping()) {
-        session.report(code::settingsConflict, "a sweep is running; ABORt first");
+        session.report(code::settingsConflict, sweepRunning);
         return {};
     }
     const bool frequencies = form.command == Command::ListFrequency;

@@ -33,7 +33,7 @@ Reply Instrument::save(Session& session, const std::string& text)
     if (!memory)
         return {};
     if (sweeping()) {
-        session.report(code::settingsConflict, "a sweep is running; ABORt first");
+        session.report(code::settingsConflict, sweepRunning);
         return {};
     }
     if (!chipWord) {
@@ -53,7 +53,7 @@ Reply Instrument::recall(Session& session, const std::string& text)
     if (!memory)
         return {};
     if (sweeping()) {
-        session.report(code::settingsConflict, "a sweep is running; ABORt first");
+        session.report(code::settingsConflict, sweepRunning);
         return {};
     }
     if (*memory != eeprom)

@@ -30,7 +30,7 @@ Reply Instrument::runSweep(Session& session, const CommandForm& form, const Prog
     if (!text)
         return {};
     if (sweeping()) {
-        session.report(code::settingsConflict, "a sweep is running; ABORt first");
+        session.report(code::settingsConflict, sweepRunning);
         return {};
     }
     settings.dwellMs =
@@ -42,7 +42,7 @@ Reply Instrument::runSweep(Session& session, const CommandForm& form, const Prog
 Reply Instrument::initiate(Session& session)
 {
     if (sweeping()) {
-        session.report(code::initIgnored, "a sweep is running");
+        session.report(code::initIgnored, "a sweep or a list runs");
         return {};
     }
     if (settings.mode == Mode::List)

@@ -11,7 +11,7 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 findings=build/fuzz/findings
 mkdir -p "$findings"
-for target in typed_number port_description frame_reader; do
+for target in typed_number port_description frame_reader scpi_message; do
     corpus=$(mktemp -d)
     log=build/fuzz/fuzz_$target.log
     if ! build/fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -print_final_stats=1 \

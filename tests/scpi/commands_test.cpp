@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {"A 56 96 176"}},
         Case{"grid_limits", "FREQ? MIN;FREQ? MAX;FREQ? DEF", "2000000;120000000;10000000", {}, {}},
+        Case{"a_number_asks_for_no_limit", "FREQ? 5", "-104,\"Data type error\"", {-104}, {}},
         Case{"precise_limits", "FREQ:RES PREC;:FREQ? MIN;FREQ? MAX", "2000000;120000000", {}, {}},
         Case{"precise_below_the_vco_range_warns_and_sends",
              "FREQ:RES PREC;:FREQ 2.001 MHZ;FREQ?;STAT:QUES:COND?",
