@@ -217,6 +217,14 @@ std::optional<ByteOutcome> QtSerialLibrary::SENDFRAME(const std::array<std::uint
     const FrameDebt before = frameDebt();
     if (before != FrameDebt{frame, 0, false})
         return std::nullopt; // the frame's intent is not what the record says: byte by byte
+#ifdef _WIN32
+    // A driver with bytes still queued may take the frame's write a part at
+    // a time, and its end tells how much only once it has ended: a program
+    // killed meanwhile would leave a board that has part of it. Byte by byte,
+    // each byte's end tells.
+    if (!native::takesByteNow(*port))
+        return std::nullopt;
+#endif
     native::WriteEnd* end = claim ? claim->beforeHandOff({frame, 0, 4}) : nullptr;
     recordFrame(aboutToHandWhole(frame));
     int taken = 0;
