@@ -210,7 +210,7 @@ std::optional<Memories> Instrument::readMemories(Session& session)
 {
     MemoriesRead read = store.memories();
     if (read.problem) {
-        session.report(code::massStorageError, "memories: " + read.problem->why);
+        session.report(code::massStorageError, read.problem->why);
         return std::nullopt;
     }
     return std::move(read.memories);

@@ -55,6 +55,8 @@ std::optional<StoreProblem> BoardFiles::keepMemories(const Memories& memories)
 
 CrystalRead BoardFiles::crystal()
 {
+    if (crystalFilePath().empty())
+        return {}; // no place for a user's configuration: none is kept, and keeping says why
     const auto file = readCrystalFile();
     if (!file.value)
         return {{}, StoreProblem{file.problem}};

@@ -185,6 +185,21 @@ def a_crystal_line_that_cannot_be_read_keeps_the_server_from_starting():
 
 
 @test
+def without_a_home_the_server_serves_and_says_nothing_is_kept():
+    bench = Bench(BUILD, serve=False)
+    try:
+        bench.serve(homeless=True)
+        c = bench.connect()
+        expect(c.query("SYST:BOAR:CRYS?;:FREQ 8 MHZ;*SAV 1;:ROSC:EXT:FREQ 25 MHZ;ROSC:EXT:FREQ?;"
+                       ":SYST:ERR:COUN?"), "9.91E+37;20000000;2", "a server without a home")
+        errors = c.query("SYST:ERR:ALL?")
+        if errors.count("-250,") != 2 or "no place" not in errors:
+            raise AssertionError("the errors: " + errors)
+    finally:
+        bench.close()
+
+
+@test
 def a_list_runs_in_turn_on_the_port_and_others_are_answered_meanwhile():
     frequencies = [3.1e6, 10e6, 15.02e6, 24.576e6, 86.42e6]
     with Bench(BUILD) as bench:

@@ -56,11 +56,16 @@ class Bench:
         if serve:
             self.serve(extra)
 
-    def serve(self, extra=()):
+    def serve(self, extra=(), homeless=False):
         """Starts the server on the board, once; a test that must hold the
-        device first (as a far end stalling the line) starts it itself."""
+        device first (as a far end stalling the line) starts it itself.
+        homeless: with neither HOME nor XDG_CONFIG_HOME, no place for a
+        user's configuration."""
         environment = dict(os.environ)
         environment["XDG_CONFIG_HOME"] = self.config
+        if homeless:
+            del environment["XDG_CONFIG_HOME"]
+            environment.pop("HOME", None)
         if "ASAN_OPTIONS" in environment:  # a small quarantine, so that memory shows what is held
             environment["ASAN_OPTIONS"] += ":quarantine_size_mb=4:thread_local_quarantine_size_kb=64"
         self.server = subprocess.Popen(
