@@ -17,13 +17,20 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view stem = "vortak-records-";
 
-// "vortak-records-123-Ab3dEf" of a process 123 that no longer runs.
+// "vortak-records-123-Ab3dEf" of a process 123 that no longer runs. Only a
+// name of that form, the maker's number and a dash after the stem: a folder
+// of another's naming ("vortak-records-9sw1w604", made by a script while its
+// server runs) is not taken for one of process 9's.
 bool leftByAProgramGone(const fs::path& folder)
 {
     const std::string name = folder.filename().string();
     if (!name.starts_with(stem))
         return false;
-    const long pid = std::atol(name.c_str() + stem.size());
+    const std::string rest = name.substr(stem.size());
+    const std::size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string::npos || rest[digits] != '-' || digits > 9)
+        return false;
+    const long pid = std::stol(rest.substr(0, digits));
     return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 

@@ -488,8 +488,10 @@ def main():
 if __name__ == "__main__":
     import shutil
     import tempfile
-    # The frame records of the servers it runs go to a folder of its own.
-    os.environ["VORTAK_RECORD_FOLDER"] = tempfile.mkdtemp(prefix="vortak-records-")
+    # The frame records of the servers it runs go to a folder of its own,
+    # named by its process as the test programs name theirs, which remove
+    # such a folder only once its process is gone (tests/own_record_folder.cpp).
+    os.environ["VORTAK_RECORD_FOLDER"] = tempfile.mkdtemp(prefix="vortak-records-%d-" % os.getpid())
     try:
         status = main()
     finally:
