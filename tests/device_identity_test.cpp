@@ -193,6 +193,7 @@ struct Pty {
     int board = -1;
     int device = -1;
     std::string path;
+    long long made = 0; // as the suite noted it
 };
 
 Pty openRawPty()
@@ -203,9 +204,17 @@ Pty openRawPty()
     Pty pty;
     if (openpty(&pty.board, &pty.device, name, &raw, nullptr) == 0) {
         pty.path = name;
-        noteSuiteDevice(pty.path);
+        pty.made = noteSuiteDevice(pty.path);
     }
     return pty;
+}
+
+// Both ends closed: the number is free for any program again.
+void closePty(const Pty& pty)
+{
+    close(pty.device);
+    close(pty.board);
+    noteSuiteDeviceReleased(pty.path, pty.made);
 }
 
 std::vector<int> bytesAt(int board, std::size_t expected)
@@ -231,18 +240,15 @@ TEST(FrameRecord, ANewPseudoTerminalAtTheNumberIsAnotherBoard)
     const std::string identity = frameRecordBoard(first.path);
     cutThrough(first.path);
     EXPECT_EQ(bytesAt(first.board, 2), (std::vector<int>{65, 56}));
-    close(first.device);
-    close(first.board);
+    closePty(first);
     std::vector<Pty> others; // numbers another program took meanwhile
     Pty again = openRawPty();
     while (again.path != first.path && !again.path.empty() && others.size() < 32) {
         others.push_back(again);
         again = openRawPty();
     }
-    for (const Pty& other : others) {
-        close(other.device);
-        close(other.board);
-    }
+    for (const Pty& other : others)
+        closePty(other);
     if (again.path != first.path) {
         fs::remove(frameRecordPath(first.path));
         GTEST_SKIP() << "another program took the number of " << first.path;
@@ -253,8 +259,7 @@ TEST(FrameRecord, ANewPseudoTerminalAtTheNumberIsAnotherBoard)
               std::string::npos)
         << said;
     EXPECT_EQ(bytesAt(again.board, 4), (std::vector<int>{65, 56, 66, 37}));
-    close(again.device);
-    close(again.board);
+    closePty(again);
 }
 
 // A record that cannot be trusted is said and removed, and nothing of it

@@ -53,7 +53,7 @@ public:
             throw std::runtime_error("the board simulator did not start: \"" + banner + "\"");
         const std::size_t at = banner.find("board on ") + 9;
         device = banner.substr(at, banner.find(' ', at) - at);
-        noteSuiteDevice(device);
+        made = noteSuiteDevice(device);
         // Opened before any program takes the device for itself: an exclusive
         // terminal refuses a second opening to anyone but root.
         line = open(device.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -65,6 +65,7 @@ public:
         end(SIGTERM);
         close(line);
         close(output);
+        noteSuiteDeviceReleased(device, made); // gone with the simulator and this end
     }
     SimulatedBoard(const SimulatedBoard&) = delete;
     SimulatedBoard& operator=(const SimulatedBoard&) = delete;
@@ -214,7 +215,8 @@ private:
     int output = -1;     // the simulator's standard output
     std::string pending; // read from it, not yet a whole line
     std::chrono::steady_clock::time_point clock;
-    int line = -1; // the device end, held from the start
+    int line = -1;      // the device end, held from the start
+    long long made = 0; // as the suite noted the device
 };
 
 } // namespace vortak

@@ -9,7 +9,12 @@ import re
 import signal
 import socket
 import subprocess
+import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools",
+                                "lib"))
+import suite_devices  # noqa: E402
 
 FRAME = re.compile(r"^(apply|store) (\d+) (\d+) (\d+) (\d+): ")
 
@@ -41,10 +46,7 @@ class Board:
         with open(path_file) as f:
             self.device = f.read().strip()
         os.remove(path_file)
-        noted = os.environ.get("VORTAK_SUITE_DEVICES")  # the suite checks it leaves no lock
-        if noted:
-            with open(noted, "a") as devices:
-                devices.write(self.device + "\n")
+        self.made = suite_devices.made(self.device)  # the suite checks it leaves no lock
 
     def environment(self, **extra):
         environment = dict(os.environ, VORTAK_RECORD_FOLDER=self.records,
@@ -87,6 +89,7 @@ class Board:
     def __exit__(self, *_):
         with running(self.sim):
             pass
+        suite_devices.released(self.device, self.made)
 
 
 @contextlib.contextmanager

@@ -11,6 +11,8 @@ import subprocess
 import tempfile
 import time
 
+import suite_devices
+
 FRAME = re.compile(r"^(apply|store) (\d+) (\d+) (\d+) (\d+): .*CLK2 ([0-9.]+) kHz")
 
 
@@ -45,10 +47,7 @@ class Bench:
         wait_for(lambda: os.path.exists(path_file), "the simulator's device")
         with open(path_file) as f:
             self.device = f.read().strip()
-        noted = os.environ.get("VORTAK_SUITE_DEVICES")  # the suite checks it leaves no lock
-        if noted:
-            with open(noted, "a") as devices:
-                devices.write(self.device + "\n")
+        self.made = suite_devices.made(self.device)  # the suite checks it leaves no lock
         if self.link:
             os.symlink(self.device, self.link)
         self.server = None
@@ -143,6 +142,7 @@ class Bench:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
+        suite_devices.released(self.device, self.made)  # no program of the bench holds it now
         status = self.server.returncode if self.server else 0
         said = self.server.stderr.read() if self.server else ""
         if self.server:

@@ -24,14 +24,22 @@ start_simulator() {
         sleep 0.05
     done
     SIMULATOR_DEVICE=$(cat "$simulator_path_file")
-    # The suite notes its devices, to look for what it left on them at its end.
-    [ -z "${VORTAK_SUITE_DEVICES:-}" ] || echo "$SIMULATOR_DEVICE" >>"$VORTAK_SUITE_DEVICES"
+    # The suite notes its devices and when it held them, to look for what it
+    # left on them at its end (tests/suite_devices.h): made at the device's
+    # change time, in ns.
+    SIMULATOR_MADE=$(stat -c %.9Z "$SIMULATOR_DEVICE" | tr -d .)
+    [ -z "${VORTAK_SUITE_DEVICES:-}" ] ||
+        echo "$SIMULATOR_DEVICE $SIMULATOR_MADE" >>"$VORTAK_SUITE_DEVICES"
     rm -f "$simulator_path_file"
 }
 
 stop_simulator() {
     [ -n "${SIMULATOR_PID:-}" ] && kill "$SIMULATOR_PID" 2>/dev/null && wait "$SIMULATOR_PID" 2>/dev/null
     SIMULATOR_PID=""
+    # Its device is gone with it, its number free for any program.
+    [ -z "${VORTAK_SUITE_DEVICES:-}" ] || [ -z "${SIMULATOR_MADE:-}" ] ||
+        echo "$SIMULATOR_DEVICE $SIMULATOR_MADE $(date +%s%N)" >>"$VORTAK_SUITE_DEVICES"
+    SIMULATOR_MADE=""
     [ -n "${VORTAK_RECORD_FOLDER:-}" ] && rm -rf "$VORTAK_RECORD_FOLDER"
     VORTAK_RECORD_FOLDER=""
 }
