@@ -11,8 +11,16 @@ tools=$(cd "$(dirname "$0")/../tools" && pwd)
 export QT_QPA_PLATFORM=offscreen
 log=$(mktemp)
 pid=""
+lock=""
 finish() {
-    [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+    if [ -n "$pid" ]; then
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        # Killed, it leaves its port's lock: gone with the test that killed it.
+        if [ -n "$lock" ] && [ "$(head -n 1 "$lock" 2>/dev/null)" = "$pid" ]; then
+            rm -f "$lock"
+        fi
+    fi
     stop_simulator
     rm -f "$log"
 }
