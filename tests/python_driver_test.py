@@ -203,8 +203,9 @@ def qcodes_style_parameters_and_the_memories_on_both_drivers():
             gen.reference(20e6)
             driver.save_state(2, "eight")
             driver.frequency = 9e6
-            driver.recall_state(2)
-            expect(driver.frequency, 8000001.0, "the register recalled")
+            driver.recall_state("eight")
+            expect(driver.frequency, 8000001.0, "the register recalled by its name")
+            raises(vortak.VortakError, lambda: driver.recall_state("nine"), "a name not there")
             raises(ValueError, lambda: driver.save_state(10), "register 10")
             driver.shutdown()
         expect(bench.config_file("memories").splitlines()[-1],

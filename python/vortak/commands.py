@@ -128,7 +128,22 @@ def register_message(command, register):
 
 def name_message(name, register):
     """MEM:STAT:DEF "ntsc",3."""
-    return 'MEM:STAT:DEF "%s",%d' % (str(name).replace('"', '""'), register)
+    return 'MEM:STAT:DEF "%s",%d' % (quoted(name), register)
+
+
+def quoted(name):
+    return str(name).replace('"', '""')
+
+
+def register_of(query, register):
+    """The register itself, or the one a name is on (MEM:STAT:DEF?); a name
+    no register has raises VortakError."""
+    if not isinstance(register, str):
+        return register
+    answer = query('MEM:STAT:DEF? "%s"' % quoted(register))
+    if answer.startswith("-"):  # the query's error in place of its answer
+        read_errors(query)
+    return int(answer)
 
 
 def check_range(hertz, lowest=LOWEST_HZ, highest=HIGHEST_HZ):

@@ -87,7 +87,9 @@ class VortakVisa:
         self.check_errors()
 
     def recall_state(self, register):
-        """*RCL 1 to 9: the frequency a register keeps, sent again."""
+        """*RCL 1 to 9: the frequency a register keeps, sent again; a
+        name given stands for its register."""
+        register = commands.register_of(self.query, register)
         self.write(commands.register_message("*RCL", register))
         self.query(commands.COMPLETE_QUERY)
         self.check_errors()
