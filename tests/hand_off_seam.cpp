@@ -2,15 +2,16 @@
 // frame's hand-off as the program makes it: a write(2) to the board's device,
 // and each rewrite of the board's record of frames (pwrite, ftruncate of a
 // file named vortak-frame.*). It can list the steps, and it can kill the
-// program with SIGKILL exactly before or after one of them, so that a test
-// reaches every point of a hand-off, not only the ones a timed kill happens
-// to land on.
+// program with SIGKILL (or signal it otherwise) exactly before or after one
+// of them, so that a test reaches every point of a hand-off, not only the
+// ones a timed kill happens to land on.
 //
 //   VORTAK_SEAM_DEVICE=/dev/pts/3   the board's device (required)
 //   VORTAK_SEAM_STEPS=FILE          appends one line per step to FILE:
 //                                   "device 65 56 6 3", "record sent 1 handing 1"
 //   VORTAK_SEAM_KILL=before:N       SIGKILL just before step N (from 0),
 //   VORTAK_SEAM_KILL=after:N        or just after it
+//   VORTAK_SEAM_KILL=before:N:INT   SIGINT there instead (INT, TERM or HUP)
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -43,7 +44,17 @@ struct Settings {
     bool kills = false;
     Moment moment = Moment::Before;
     long step = -1;
+    int signal = SIGKILL;
 };
+
+int signalNamed(const char* name)
+{
+    if (std::strcmp(name, "INT") == 0)
+        return SIGINT;
+    if (std::strcmp(name, "TERM") == 0)
+        return SIGTERM;
+    return std::strcmp(name, "HUP") == 0 ? SIGHUP : SIGKILL;
+}
 
 Settings read()
 {
@@ -59,10 +70,12 @@ Settings read()
     if (const char* kill = std::getenv("VORTAK_SEAM_KILL")) {
         long step = -1;
         char moment[8] = {};
-        if (std::sscanf(kill, "%7[a-z]:%ld", moment, &step) == 2 && step >= 0) {
+        char signal[8] = {};
+        if (std::sscanf(kill, "%7[a-z]:%ld:%7[A-Z]", moment, &step, signal) >= 2 && step >= 0) {
             settings.kills = true;
             settings.moment = std::strcmp(moment, "after") == 0 ? Moment::After : Moment::Before;
             settings.step = step;
+            settings.signal = signalNamed(signal);
         }
     }
     return settings;
@@ -115,7 +128,7 @@ void killAt(long step, Moment moment)
 {
     const Settings& s = settings();
     if (s.kills && s.step == step && s.moment == moment)
-        ::kill(::getpid(), SIGKILL);
+        ::kill(::getpid(), s.signal);
 }
 
 // Runs the call as step N of the hand-off, with the kill before or after it.
