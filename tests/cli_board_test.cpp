@@ -37,6 +37,11 @@ TEST(CommandLineBoard, SetsAPreciseWordAndWarnsOfAGridWordOutsideTheVcoRange)
     EXPECT_TRUE(low.err.contains("vortak-cli: warning: the word for 2020 kHz runs the VCO at "
                                  "40769.231 kHz, below 55 MHz"))
         << low.err.toStdString();
+    const Finished lowSweep =
+        cli({"sweep", "2020", "2020", "20", "--port", deviceOf(board), "--dwell", "0"});
+    EXPECT_TRUE(lowSweep.err.contains("vortak-cli: warning: the word for 2020 kHz runs the VCO "
+                                      "at 40769.231 kHz, below 55 MHz"))
+        << lowSweep.err.toStdString();
     const QStringList frames = boardLines(board, 2);
     ASSERT_EQ(frames.size(), 2);
     EXPECT_TRUE(frames[0].startsWith("apply 65 58 27 137: code 2 (divide by 8), VDW 55, RDW 9, "
@@ -174,12 +179,13 @@ TEST(CommandLineSignals, WaitUntilTheFrameOnTheWireIsWhole)
     }
 }
 
+// The first frame goes out at once, the dwell only after it.
 TEST(CommandLineSignals, StopASweepInItsDwellAtOnce)
 {
     SimulatedBoard board;
     QProcess process;
     process.start(VORTAK_CLI,
-                  {"sweep", "10000", "12000", "20", "--port", deviceOf(board), "--dwell", "5000"});
+                  {"sweep", "10000", "12000", "20", "--port", deviceOf(board), "--dwell", "60000"});
     ASSERT_EQ(boardLines(board, 1).size(), 1);
     QElapsedTimer stopping;
     stopping.start();

@@ -145,11 +145,12 @@ TEST(SetOnAnOwedLine, StallThatEndsWithinTheWaitSucceeds)
     board.stallOutput(true);
     QProcess cli;
     cli.start(VORTAK_CLI, {"set", "7180", "--port", QString::fromStdString(board.device), "--store",
-                           "--wait", "3"});
-    // It has opened the port once it says what it owes; the stall lasts on a while.
+                           "--wait", "5"});
+    // It has opened the port once it says what it owes; the stall lasts on
+    // past the 2 s set waits unless told.
     cli.setReadChannel(QProcess::StandardError);
     ASSERT_TRUE(cli.waitForReadyRead(20000)) << "vortak-cli said nothing on opening";
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     board.stallOutput(false);
     const Finished set = finish(cli);
     EXPECT_EQ(set.exitCode, 0) << set.err;
