@@ -17,7 +17,9 @@ output and error, vortak-scpi's error queue as 203, the window's port line)
 and nothing said where there is none, and a word nobody sent may reach the
 board only where the next program warned of one. The next program comes at
 once (within the time-out firmware's 500 ms), and with --long-gap also after
-it. Prints the figures: runs, doubts found, words nobody sent."""
+it. The lock file a killed program leaves goes at once, as the next program
+would take it over, so that a suite beside this one never meets it stale.
+Prints the figures: runs, doubts found, words nobody sent."""
 
 import argparse
 import concurrent.futures
@@ -90,6 +92,7 @@ class Run:
         status = programs.KILLED[self.killed](self.options.build, board,
                                               self.environment(board, steps_file, kill),
                                               self.khz, self.frame, steps_file)
+        board.remove_stale_lock()
         steps = []
         if os.path.exists(steps_file):
             with open(steps_file) as f:

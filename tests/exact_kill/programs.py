@@ -68,6 +68,19 @@ class Board:
             return [tuple(int(m.group(i)) for i in range(2, 6))
                     for m in map(FRAME.match, log) if m]
 
+    def remove_stale_lock(self):
+        """Removes the lock file a killed program left on the device, as the
+        next program would take it over, so that a suite run beside this one
+        never meets it stale on a device number of its own."""
+        lock = "/var/lock/LCK.." + self.device[len("/dev/"):].replace("/", "_")
+        try:
+            with open(lock) as f:
+                holder = f.readline().strip()
+            if holder.isdigit() and not os.path.exists("/proc/" + holder):
+                os.remove(lock)
+        except OSError:
+            pass
+
     def takes_an_opening(self):
         """True once a user who is not root may open the device: the
         simulator clears the exclusive hold a killed program left on it."""
