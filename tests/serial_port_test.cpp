@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -276,6 +278,25 @@ TEST_F(SerialPortTest, ExclusiveHoldOfAKilledProgramIsNamedWithWhatFreesIt)
                   "held in exclusive mode by a program that has ended (killed before it could let "
                   "go); the hold goes once every program that has the device open closes it (for "
                   "the board simulator, restart it)"),
+              std::string::npos)
+        << refused.diagnostics;
+}
+
+// A program that runs and holds the terminal in exclusive mode and locked,
+// as picocom does, is named: the hold is no ended program's.
+TEST_F(SerialPortTest, ExclusiveHoldOfARunningProgramNamesIt)
+{
+    ::chmod(terminal.path.c_str(), 0666);
+    const int held = ::open(terminal.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(ioctl(held, TIOCEXCL), 0);
+    ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+    const ProbeResult refused = openAsUnprivilegedUser(terminal.description());
+    ioctl(held, TIOCNXCL);
+    ::close(held);
+    EXPECT_FALSE(refused.opened);
+    EXPECT_NE(refused.diagnostics.find("in use by another program (process " +
+                                       std::to_string(getpid()) + " ("),
               std::string::npos)
         << refused.diagnostics;
 }
