@@ -282,6 +282,28 @@ TEST_F(SerialPortTest, ExclusiveHoldOfAKilledProgramIsNamedWithWhatFreesIt)
         << refused.diagnostics;
 }
 
+// A program whose standard output is a terminal, without it being its
+// controlling one (started by a service, or under setsid), is refused that
+// terminal as a board's port: a frame would go to the user's screen.
+TEST_F(SerialPortTest, ATerminalOnTheProgramsOwnOutputIsNoBoardsPort)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int screen = ::open(terminal.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (screen < 0 || dup2(screen, STDOUT_FILENO) < 0)
+            _exit(2);
+        std::ostringstream said;
+        QtSerialLibrary own(said, problemLine);
+        const bool refused =
+            own.OPENCOM(terminal.description()) == 0 &&
+            said.str().find("the terminal this program runs in") != std::string::npos;
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // A program that runs and holds the terminal in exclusive mode and locked,
 // as picocom does, is named: the hold is no ended program's.
 TEST_F(SerialPortTest, ExclusiveHoldOfARunningProgramNamesIt)
