@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 
+#include "cli/board_crystals.h"
 #include "cli/commands.h"
 #include "cli/help_text.h"
 #include "cli/plan_command.h"
@@ -74,6 +75,19 @@ PlanRequest planRequestOf(const QCommandLineParser& options, const QStringList& 
     return request;
 }
 
+// plan --port BOARD: the crystal kept for the board is found first.
+int planFor(const QCommandLineParser& options, const QStringList& arguments)
+{
+    PlanRequest request = planRequestOf(options, arguments);
+    if (options.isSet("port")) {
+        const OutputCrystal crystal = outputCrystal(options, AbsentBoard::Refused);
+        if (!crystal.hertz)
+            return crystal.failure;
+        request.crystalHz = crystal.hertz;
+    }
+    return plan(request);
+}
+
 int run(const QCommandLineParser& parser)
 {
     QStringList arguments = parser.positionalArguments();
@@ -81,7 +95,7 @@ int run(const QCommandLineParser& parser)
     if (const auto refused = refuseForeignOptions(parser, command))
         return *refused;
     if (command == "plan")
-        return plan(planRequestOf(parser, arguments));
+        return planFor(parser, arguments);
     if (command == "set")
         return set(parser, arguments);
     if (command == "sweep")

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/board_crystals.h"
 #include "cli/commands.h"
 #include "cli/decode_csv.h"
 #include "cli/usage.h"
@@ -60,9 +61,10 @@ int decode(const QCommandLineParser& options, const QStringList& arguments)
 {
     if (options.isSet("csv"))
         return decodeColumn(options, arguments);
-    const auto referenceHz = readReference(valueOf(options, "ref"));
-    if (!referenceHz)
-        return badUsage;
+    const OutputCrystal crystal = outputCrystal(options, AbsentBoard::Refused);
+    if (!crystal.hertz)
+        return crystal.failure;
+    const auto& referenceHz = crystal.hertz;
     std::vector<std::string> bytes;
     for (const QString& argument : arguments)
         bytes.push_back(argument.toStdString());

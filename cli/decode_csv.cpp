@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/arguments.h"
+#include "cli/board_crystals.h"
 #include "cli/input_text.h"
 #include "cli/usage.h"
 #include "cli/word_column.h"
@@ -56,9 +57,10 @@ int decodeColumn(const QCommandLineParser& options, const QStringList& arguments
         return refuse("--csv and --json exclude each other");
     if (arguments.size() > 1)
         return refuse("decode --csv reads one file of words, or standard input");
-    const auto referenceHz = readReference(valueOf(options, "ref"));
-    if (!referenceHz)
-        return badUsage;
+    const OutputCrystal crystal = outputCrystal(options, AbsentBoard::Refused);
+    if (!crystal.hertz)
+        return crystal.failure;
+    const auto& referenceHz = crystal.hertz;
     const auto input = readInputText(
         arguments.isEmpty() ? std::nullopt : std::optional(arguments[0].toStdString()));
     if (!input)

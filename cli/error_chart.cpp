@@ -45,9 +45,10 @@ std::vector<long long> preciseRequests(long long fromHz, long long toHz)
 
 } // namespace
 
-ErrorChart gridChart(int fromKHz, int toKHz)
+ErrorChart gridChart(int fromKHz, int toKHz, long long crystalHz)
 {
-    ErrorChart chart{"Output error of the window's 20 kHz grid, from a 20000 kHz crystal",
+    ErrorChart chart{"Output error of the window's 20 kHz grid, from a " + kHzText(crystalHz) +
+                         " kHz crystal",
                      "a dot for each slider frequency",
                      "shaded: the window's word runs the VCO outside the chip's 55 to 400 MHz",
                      static_cast<double>(fromKHz),
@@ -56,7 +57,7 @@ ErrorChart gridChart(int fromKHz, int toKHz)
                      {},
                      {}};
     for (int kHz = fromKHz; kHz <= toKHz; kHz += kHzPerPosition) {
-        const PlanRow planned = plannedOnGrid({static_cast<double>(kHz), kHz});
+        const PlanRow planned = plannedOnGrid({static_cast<double>(kHz), kHz}, crystalHz);
         chart.points.push_back({static_cast<double>(kHz), planned.errorPpm});
         if (!planned.report.vcoInRange())
             extendStretches(chart.stretches, kHz, sideOf(planned.report));

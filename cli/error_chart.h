@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "plan/precise_plan.h"
+
 // The error of the chip's output across a band, as vortak-cli plot draws it:
 // a point for each frequency planned, and the stretches of the band where the
 // VCO runs outside the chip's 55 to 400 MHz.
@@ -36,8 +38,9 @@ struct ErrorChart {
 };
 
 // Each slider frequency from one to the other (both on the 20 kHz grid, the
-// first below the second), planned as the window plans it.
-ErrorChart gridChart(int fromKHz, int toKHz);
+// first below the second), planned as the window plans it, its output from
+// the crystal (a board's own, measured; 20000 kHz unless given).
+ErrorChart gridChart(int fromKHz, int toKHz, long long crystalHz = defaultReferenceHz);
 
 // From one to the other (whole Hz, the first below the second) in 2000 equal
 // steps of whole Hz, or 20 kHz steps when those are finer, each planned to

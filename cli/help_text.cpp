@@ -20,12 +20,12 @@ struct Command {
 
 const std::vector<Command> commands = {
     {"plan",
-     {"plan [--csv | --json] (--all | KHZ...)",
-      "plan --precise [--ref KHZ] [--csv | --json] KHZ..."},
+     {"plan [--port PORT] [--csv | --json] (--all | KHZ...)",
+      "plan --precise [--ref KHZ | --port PORT] [--csv | --json] KHZ..."},
      "what the window would show and send for each frequency, and what\n"
      "            the chip makes of it",
-     {"all", "csv", "json", "precise", "ref"},
-     {"khz"},
+     {"all", "csv", "json", "precise", "ref", "port"},
+     {"khz", "crystal-port"},
      "plan --precise --json 14318.18 24576"},
     {"set",
      {"set [--precise [--ref KHZ]] (KHZ | @NAME) --port PORT [--store] [--wait SECONDS] [--json]"},
@@ -47,18 +47,19 @@ const std::vector<Command> commands = {
      {"khz", "list", "port"},
      "list frequencies.txt --port 3 --dwell 500 --repeat 3"},
     {"decode",
-     {"decode [--ref KHZ] [--json] BYTE1 BYTE2 BYTE3...", "decode --csv [--ref KHZ] [FILE]"},
+     {"decode [--ref KHZ | --port PORT] [--json] BYTE1 BYTE2 BYTE3...",
+      "decode --csv [--ref KHZ | --port PORT] [FILE]"},
      "what the chip makes of programming words, such as ones read from\n"
      "            the board's EEPROM, and whether the datasheet allows them",
-     {"ref", "json", "csv"},
-     {"byte", "column"},
+     {"ref", "port", "json", "csv"},
+     {"byte", "column", "crystal-port"},
      "decode 60 88 47"},
     {"plot",
-     {"plot [--precise [--ref KHZ]] [FROM TO] --svg FILE"},
+     {"plot [--precise [--ref KHZ]] [--port PORT] [FROM TO] --svg FILE"},
      "a chart of the output's error in ppm across FROM to TO (2000 to\n"
      "            120000 kHz unless given), the VCO's out-of-range stretches shaded",
-     {"precise", "ref", "svg"},
-     {"plot"},
+     {"precise", "ref", "port", "svg"},
+     {"plot", "crystal-port"},
      "plot --svg error.svg"},
     {"preset",
      {"preset save NAME KHZ", "preset list"},
@@ -103,7 +104,8 @@ const std::vector<Option> options = {
     {"ref", "  --ref KHZ      with --precise, and decode: the reference crystal, 5000 to\n"
             "                 27000 kHz as the datasheet allows; 20000 when not given\n"},
     {"access", words::cliAccessOption},
-    {"port", "  --port PORT    set, sweep, list: the board's port\n"},
+    {"port", "  --port PORT    set, sweep, list: the board's port; plan, decode, plot: the\n"
+             "                 board whose kept crystal (reference) the output is for\n"},
     {"store", "  --store        set: then make the board store the word in its EEPROM\n"},
     {"wait", "  --wait SECONDS set: how long a stalled line may hold each frame (the bytes a\n"
              "                 frame cut earlier still owes the board go first), 2 unless given\n"},
@@ -134,7 +136,8 @@ const std::string crystalNote =
     std::string("KHZ is the board's crystal as measured, 5000 to 27000 kHz to 1 Hz, such\n"
                 "as 19999.952; PPMppm its correction of 20000 kHz within +-1000 ppm, such\n"
                 "as -2.4ppm, to the nearest Hz. set, sweep and list --precise --port BOARD\n"
-                "without --ref plan for it. They are kept in\n") +
+                "without --ref plan for it; plan, decode and plot --port BOARD, and ports,\n"
+                "report the output for it. They are kept in\n") +
     crystalKeeping;
 
 struct Note {
@@ -163,6 +166,10 @@ const std::vector<Note> notes = {
              "and lines starting with # are passed over. A line that cannot be used\n"
              "is named, and nothing is sent.\n"},
     {"crystal", crystalNote.c_str()},
+    {"crystal-port", "With --port PORT and no --ref, the output (and with --precise the plan) is\n"
+                     "for the crystal kept for the board at PORT with reference, or 20000 kHz\n"
+                     "when none is kept; the word on the grid stays the window's. A board that\n"
+                     "is not at PORT is refused, and nothing is planned.\n"},
     {"preset", "@NAME is the frequency saved with preset save NAME KHZ, read from\n"
                "$XDG_CONFIG_HOME/vortak/presets (~/.config/vortak/presets), on Windows\n"
                "%APPDATA%\\Vortak\\presets.txt: a name and kHz a line, such as\n"

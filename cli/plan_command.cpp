@@ -59,11 +59,12 @@ int planOnTheGrid(const PlanRequest& request, Format format)
     const std::vector<std::string>& frequencies = request.frequencies;
     if (request.all == !frequencies.empty())
         return refuse("plan takes either --all or frequencies");
+    const long long crystalHz = request.crystalHz.value_or(defaultReferenceHz);
     if (request.all) {
         const auto positions = static_cast<std::size_t>(highestPosition - lowestPosition + 1);
-        return planEach(positions, format, [](std::size_t i) -> Reading<PlanRow> {
+        return planEach(positions, format, [crystalHz](std::size_t i) -> Reading<PlanRow> {
             const int frequency = frequencyAtPosition(lowestPosition + static_cast<int>(i));
-            return {plannedOnGrid({static_cast<double>(frequency), frequency}), {}};
+            return {plannedOnGrid({static_cast<double>(frequency), frequency}, crystalHz), {}};
         });
     }
     return planEach(frequencies.size(), format, [&](std::size_t i) -> Reading<PlanRow> {
@@ -72,7 +73,7 @@ int planOnTheGrid(const PlanRequest& request, Format format)
         if (!gridRequest.value)
             return {{}, gridRequest.problem};
         noteOffGrid(text, *gridRequest.value);
-        return {plannedOnGrid(*gridRequest.value), {}};
+        return {plannedOnGrid(*gridRequest.value, crystalHz), {}};
     });
 }
 
@@ -83,7 +84,8 @@ int planEachPrecisely(const PlanRequest& request, Format format)
         return refuse("--all plans the slider's grid; --precise takes frequencies");
     if (frequencies.empty())
         return refuse("plan --precise takes one or more frequencies");
-    const auto referenceHz = readReference(request.reference);
+    const auto referenceHz =
+        request.crystalHz ? request.crystalHz : readReference(request.reference);
     if (!referenceHz)
         return badUsage;
     return planEach(frequencies.size(), format, [&](std::size_t i) -> Reading<PlanRow> {

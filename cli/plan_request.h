@@ -14,6 +14,10 @@ struct PlanRequest {
     bool precise = false;
     std::optional<std::string> reference; // --ref KHZ
     std::vector<std::string> frequencies;
+    // The crystal kept for the board of --port, found before planning (with
+    // Qt, cli/board_crystals): what the output is for, and with --precise
+    // the reference planned for. Never in a plain form.
+    std::optional<long long> crystalHz = {};
 };
 
 // The request of a plan command line in its plain forms, read without Qt:

@@ -148,10 +148,10 @@ void appendRowJsonFields(std::string& out, const PlanRow& p)
     appendFrequency030(out, p);
 }
 
-PlanRow plannedOnGrid(const GridRequest& request)
+PlanRow plannedOnGrid(const GridRequest& request, long long crystalHz)
 {
     const FrequencyPlan plan = *planFrequency(request.gridKHz);
-    const WordReport report = reportOf(makeWord(plan), defaultReferenceHz);
+    const WordReport report = reportOf(makeWord(plan), crystalHz);
     const double output = report.decoded.clocks.clk2KHz;
     return {shortestText(request.requestKHz), request.gridKHz, report,
             (output - request.requestKHz) / request.requestKHz * 1e6};

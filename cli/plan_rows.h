@@ -5,6 +5,7 @@
 
 #include "cli/frequency_reading.h"
 #include "cli/word_fields.h"
+#include "plan/precise_plan.h"
 
 // What vortak-cli prints for a request, on the grid or with --precise: the
 // word sent for it and what the chip makes of it, with the error against the
@@ -18,8 +19,9 @@ struct PlanRow {
     double errorPpm; // output against the request
 };
 
-// The window's word for the request, moved to the grid.
-PlanRow plannedOnGrid(const GridRequest& request);
+// The window's word for the request, moved to the grid, and what the chip
+// makes of it from the crystal (the word is always the one for 20000 kHz).
+PlanRow plannedOnGrid(const GridRequest& request, long long crystalHz = defaultReferenceHz);
 
 // The nearest word to 1 Hz; the request must lie in the reference's reach.
 PlanRow plannedPrecisely(long long requestHz, long long referenceHz);

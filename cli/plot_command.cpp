@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "cli/arguments.h"
+#include "cli/board_crystals.h"
 #include "cli/commands.h"
 #include "cli/error_chart.h"
 #include "cli/frequency_reading.h"
@@ -35,7 +36,7 @@ std::optional<Band> bandFrom(const QStringList& arguments)
     return Band{arguments[0].toStdString(), arguments[1].toStdString()};
 }
 
-std::optional<ErrorChart> chartOnTheGrid(const Band& band)
+std::optional<ErrorChart> chartOnTheGrid(const Band& band, long long crystalHz)
 {
     const auto from = readGridRequest(band.from);
     const auto to = readGridRequest(band.to);
@@ -51,7 +52,7 @@ std::optional<ErrorChart> chartOnTheGrid(const Band& band)
                     ": FROM must lie below TO by a step of 20 kHz at least");
         return std::nullopt;
     }
-    return gridChart(from.value->gridKHz, to.value->gridKHz);
+    return gridChart(from.value->gridKHz, to.value->gridKHz, crystalHz);
 }
 
 std::optional<long long> bandEdge(const std::string& text)
@@ -68,11 +69,8 @@ std::optional<long long> bandEdge(const std::string& text)
     return hertz.value;
 }
 
-std::optional<ErrorChart> chartPrecisely(const QCommandLineParser& options, const Band& band)
+std::optional<ErrorChart> chartPrecisely(const Band& band, long long referenceHz)
 {
-    const auto referenceHz = readReference(valueOf(options, "ref"));
-    if (!referenceHz)
-        return std::nullopt;
     const auto from = bandEdge(band.from);
     const auto to = from ? bandEdge(band.to) : std::nullopt;
     if (!to)
@@ -81,7 +79,7 @@ std::optional<ErrorChart> chartPrecisely(const QCommandLineParser& options, cons
         refuseValue("plot " + band.from + " " + band.to + ": FROM must lie below TO");
         return std::nullopt;
     }
-    return preciseChart(*from, *to, *referenceHz);
+    return preciseChart(*from, *to, referenceHz);
 }
 
 // Whole or not at all: a chart cut short by a full disk never replaces the
@@ -121,8 +119,11 @@ int plot(const QCommandLineParser& options, const QStringList& arguments)
     const auto band = bandFrom(arguments);
     if (!band)
         return badUsage;
-    const auto chart =
-        options.isSet("precise") ? chartPrecisely(options, *band) : chartOnTheGrid(*band);
+    const OutputCrystal crystal = outputCrystal(options, AbsentBoard::Refused); // --ref, --port
+    if (!crystal.hertz)
+        return crystal.failure;
+    const auto chart = options.isSet("precise") ? chartPrecisely(*band, *crystal.hertz)
+                                                : chartOnTheGrid(*band, *crystal.hertz);
     if (!chart)
         return badUsage;
     if (!write(*path, svgOf(*chart)))

@@ -6,7 +6,9 @@
 
 #include "cli/json_text.h"
 #include "cli/port_problems.h"
+#include "config/board_name.h"
 #include "link/port_device.h"
+#include "plan/number_text.h"
 
 namespace vortak::cli {
 
@@ -42,6 +44,19 @@ std::string joined(const std::vector<std::string>& parts, const std::string& bet
     for (const std::string& part : parts)
         text += (text.empty() ? "" : between) + part;
     return text;
+}
+
+std::string keptCrystalText(const KeptCrystal& kept)
+{
+    if (kept.unreadable)
+        return "unreadable";
+    return kept.crystal ? crystalText(*kept.crystal) : "-";
+}
+
+std::string keptCrystalJson(const KeptCrystal& kept)
+{
+    return ",\"crystal_khz\":" + (kept.crystal ? kHzText(kept.crystal->hertz) : "null") +
+           (kept.unreadable ? ",\"crystal_unreadable\":true" : "");
 }
 
 } // namespace
@@ -91,10 +106,15 @@ PortColumns portColumnsHere(bool accessAsked)
     return {systemNamesPorts, accessAsked || !askingAccessOpensPorts};
 }
 
+std::string boardNameOf(const PortRow& row)
+{
+    return keptBoardName(deviceIdentity(row.port.device), row.port.stableName);
+}
+
 std::string portsHeader(const PortColumns& columns)
 {
     return std::string(columns.systemNames ? "port" : "com\tdevice\tby-id") + "\tdescription\tusb" +
-           (columns.access ? "\taccess" : "");
+           (columns.access ? "\taccess" : "") + "\tcrystal";
 }
 
 std::string portRow(const PortRow& row, const PortColumns& columns)
@@ -105,7 +125,8 @@ std::string portRow(const PortRow& row, const PortColumns& columns)
                                   : orDash(joined(row.comNames, " ")) + "\t" + orDash(port.device) +
                                         "\t" + orDash(port.stableName);
     return names + "\t" + orDash(port.description) + "\t" + orDash(port.usbId) +
-           (columns.access ? "\t" + (port.problem.any() ? problemText(port.problem) : "yes") : "");
+           (columns.access ? "\t" + (port.problem.any() ? problemText(port.problem) : "yes") : "") +
+           "\t" + keptCrystalText(row.crystal);
 }
 
 std::string portJson(const PortRow& row, const PortColumns& columns)
@@ -123,7 +144,7 @@ std::string portJson(const PortRow& row, const PortColumns& columns)
            (columns.access ? ",\"may_open\":" + jsonBool(!port.problem.any()) +
                                  ",\"problem\":" + jsonString(problemText(port.problem))
                            : "") +
-           "}";
+           keptCrystalJson(row.crystal) + "}";
 }
 
 } // namespace vortak::cli

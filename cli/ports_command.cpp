@@ -1,9 +1,11 @@
 // vortak-cli ports: the serial ports present and the devices COMn names lead
-// to, with those names, and whether this user may open each; and on standard
-// error, where a CH34x adapter is plugged in with no serial port, or
-// brltty's udev rule takes such adapters, what holds it and how to keep one.
+// to, with those names, whether this user may open each, and the crystal
+// kept for each board; and on standard error, where a CH34x adapter is
+// plugged in with no serial port, or brltty's udev rule takes such adapters,
+// what holds it and how to keep one.
 #include <iostream>
 
+#include "cli/board_crystals.h"
 #include "cli/commands.h"
 #include "cli/port_rows.h"
 #include "cli/usage.h"
@@ -12,6 +14,27 @@
 #include "link/port_list.h"
 
 namespace vortak::cli {
+
+namespace {
+
+// Each row with what the crystals file keeps for its board; the lines that
+// cannot be read are named on standard error.
+std::vector<PortRow> withKeptCrystals(std::vector<PortRow> rows)
+{
+    if (crystalFilePath().empty())
+        return rows; // no place for a crystals file, so none is kept
+    const auto crystals = readCrystals();
+    for (PortRow& row : rows) {
+        const auto line = crystals ? lineOfBoard(*crystals, boardNameOf(row)) : std::nullopt;
+        if (line && !crystals->lines[*line].crystal)
+            noteBadLine(*crystals, *line);
+        row.crystal = {line ? crystals->lines[*line].crystal : std::nullopt,
+                       !crystals || (line && !crystals->lines[*line].crystal)};
+    }
+    return rows;
+}
+
+} // namespace
 
 int ports(const QCommandLineParser& options, const QStringList& arguments)
 {
@@ -24,7 +47,7 @@ int ports(const QCommandLineParser& options, const QStringList& arguments)
         askAccess(present);
     if (!json)
         std::cout << portsHeader(columns) << "\n";
-    for (const PortRow& row : portRows(present, comNames()))
+    for (const PortRow& row : withKeptCrystals(portRows(present, comNames())))
         std::cout << (json ? portJson(row, columns) : portRow(row, columns)) << "\n";
     std::cout << std::flush;
     const std::string held = heldAdaptersNote(heldAdapters(systemSysfs()), udevRuleFolders());

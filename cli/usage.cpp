@@ -56,7 +56,7 @@ void describeOptions(QCommandLineParser& parser)
         {"access", "ports: whether each port may be opened"},
         {"precise", "plan, set, sweep, plot: any divider, to 1 Hz"},
         {"ref", "the reference crystal", "KHZ"},
-        {"port", "set, sweep, list: the board's port", "PORT"},
+        {"port", "set, sweep, list: the board's port; plan, decode, plot: its crystal", "PORT"},
         {"store", "set: then store the word"},
         {"dwell", "sweep, list: ms between frames", "MS"},
         {"wait", "set: s a stalled line may hold each frame", "SECONDS"},

@@ -9,8 +9,12 @@ BoardName boardNameAt(const std::string& port)
     const PortDevice device = locatePortDevice(port);
     if (device.problem.any())
         return {std::nullopt, device.problem};
-    const std::string stable = stableNameFor(device.path);
-    return {stable.empty() ? device.path : stable, {}};
+    return {keptBoardName(device.path, stableNameFor(device.path)), {}};
+}
+
+std::string keptBoardName(const std::string& device, const std::string& stableName)
+{
+    return stableName.empty() ? device : stableName;
 }
 
 } // namespace vortak

@@ -19,4 +19,8 @@ struct BoardName {
 // are COM3).
 BoardName boardNameAt(const std::string& port);
 
+// The same for a device already found (its canonical path, COMn on Windows)
+// and its /dev/serial/by-id link, empty where it has none.
+std::string keptBoardName(const std::string& device, const std::string& stableName);
+
 } // namespace vortak

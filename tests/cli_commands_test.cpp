@@ -158,7 +158,7 @@ const MessageRow messageRows[] = {
     {"plan --store", {"plan", "--store", "8000"}, 2, "", "vortak-cli: plan takes no --store"},
     {"set --csv", {"set", "--csv", "8000", "--port", noPort}, 2, "", "set takes no --csv"},
     {"ports --all", {"ports", "--all"}, 2, "", "ports takes no --all"},
-    {"decode --port", {"decode", "--port", "1", "60", "88", "47"}, 2, "", "decode takes no --port"},
+    {"decode --wait", {"decode", "--wait", "1", "60", "88", "47"}, 2, "", "decode takes no --wait"},
     {"sweep --store",
      {"sweep", "10000", "10100", "20", "--port", noPort, "--dwell", "0", "--store"},
      2,
@@ -277,12 +277,12 @@ TEST(CommandLineMessages, HelpNamesOnlyOurOptionsAndOneExampleForEachCommand)
 TEST(CommandLineMessages, EachCommandsHelpIsItsOwn)
 {
     const std::map<QString, QStringList> optionsOf = {
-        {"plan", {"--all", "--csv", "--json", "--precise", "--ref"}},
+        {"plan", {"--all", "--csv", "--json", "--precise", "--ref", "--port"}},
         {"set", {"--precise", "--ref", "--port", "--store", "--wait", "--json"}},
         {"sweep", {"--precise", "--ref", "--port", "--dwell", "--json"}},
-        {"decode", {"--ref", "--json", "--csv"}},
+        {"decode", {"--ref", "--port", "--json", "--csv"}},
         {"ports", {"--json"}},
-        {"plot", {"--precise", "--ref", "--svg"}},
+        {"plot", {"--precise", "--ref", "--port", "--svg"}},
     };
     const QStringList everyOption = {"--all",  "--csv",   "--json", "--precise", "--ref",
                                      "--port", "--store", "--wait", "--dwell",   "--svg"};

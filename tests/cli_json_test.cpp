@@ -37,7 +37,7 @@ const KeysRow keyRows[] = {
      wordKeys + QStringList{"clk2_khz"}},
     {"ports",
      {"ports", "--json"},
-     {"com", "device", "by_id", "description", "usb", "may_open", "problem"}},
+     {"com", "device", "by_id", "description", "usb", "may_open", "problem", "crystal_khz"}},
 };
 
 QString manPage()

@@ -18,10 +18,12 @@ struct Config {
     QTemporaryDir folder;
     QString crystalsPath() const { return folder.filePath("vortak/crystals"); }
 
-    Finished cli(const QStringList& arguments) const
+    Finished cli(const QStringList& arguments, const QString& com1 = {}) const
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_CONFIG_HOME", folder.path());
+        if (!com1.isEmpty())
+            environment.insert("VORTAK_COM1", com1);
         QProcess process;
         process.setProcessEnvironment(environment);
         process.start(VORTAK_CLI, arguments);
@@ -144,6 +146,158 @@ TEST(BoardCrystal, NamesABoardThatIsNotThereAndKeepsNothingForIt)
     EXPECT_EQ(unwritten.exitCode, 1);
     EXPECT_TRUE(unwritten.err.contains("cannot write " + config.crystalsPath()))
         << unwritten.err.toStdString();
+}
+
+// plan, decode and plot --port BOARD report what the chip makes from the
+// board's kept crystal, in either form it was kept in, and from 20000 kHz
+// when none is kept; the grid's word stays the window's, and --precise plans
+// for the crystal as --ref would. ports shows the crystal kept.
+struct ReportRow {
+    QStringList arguments;      // with --port /dev/null
+    const char* fromTheCrystal; // what the output holds from 19999.952 kHz
+    const char* from20000;      // and from 20000 kHz, when none is kept
+    QStringList sameAs = {};    // a command whose output it equals from the crystal
+};
+
+const ReportRow reportRows[] = {
+    {{"plan", "--json", "15020"},
+     "\"word\":[60,88,47],\"fixed_bits\":\"00111\",\"reference_khz\":19999.952,",
+     "\"word\":[60,88,47],\"fixed_bits\":\"00111\",\"reference_khz\":20000,"},
+    {{"plan", "--json", "15020"},
+     "\"output_khz\":15020.372114285714,",
+     "\"output_khz\":15020.408163265305,"},
+    {{"plan", "15020"}, " 15020 19999.952    4 ", " 15020     20000    4 "},
+    {{"plan", "--all", "--csv"}, "\n15020,15020,19999.952,4,5,", "\n15020,15020,20000,4,5,"},
+    {{"plan", "--precise", "--csv", "9475.984", "14926.638"},
+     "9475.984,,19999.952,",
+     "9475.984,,20000,",
+     {"plan", "--precise", "--csv", "--ref", "19999.952", "9475.984", "14926.638"}},
+    {{"decode", "60", "88", "47"},
+     "CLK2 15020.372 kHz from 19999.952 kHz;",
+     "CLK2 15020.408 kHz from 20000 kHz;",
+     {"decode", "--ref", "19999.952", "60", "88", "47"}},
+    {{"decode", "--json", "60", "88", "47"},
+     "\"output_khz\":15020.372114285714,",
+     "\"output_khz\":15020.408163265305,"},
+    {{"plot", "--svg", "-", "15000", "15100"},
+     "grid, from a 19999.952 kHz crystal<",
+     "grid, from a 20000 kHz crystal<"},
+    {{"plot", "--precise", "--svg", "-", "9000", "10000"},
+     "from a 19999.952 kHz crystal<",
+     "from a 20000 kHz crystal<",
+     {"plot", "--precise", "--ref", "19999.952", "--svg", "-", "9000", "10000"}},
+};
+
+TEST(BoardCrystal, PlanDecodeAndPlotReportTheOutputFromTheBoardsCrystal)
+{
+    for (const char* kept : {"19999.952", "-2.4ppm", ""}) {
+        const Config config;
+        if (*kept) {
+            ASSERT_EQ(config.cli({"reference", board, kept}).exitCode, 0);
+        }
+        for (const ReportRow& row : reportRows) {
+            SCOPED_TRACE(std::string(kept) + ": " + row.arguments.join(' ').toStdString());
+            const Finished reported = config.cli(row.arguments + QStringList{"--port", board});
+            EXPECT_EQ(reported.exitCode, 0) << reported.err.toStdString();
+            EXPECT_TRUE(reported.out.contains(*kept ? row.fromTheCrystal : row.from20000))
+                << reported.out.left(2000).toStdString();
+            if (*kept && !row.sameAs.isEmpty()) {
+                EXPECT_EQ(reported.out, config.cli(row.sameAs).out);
+            }
+            if (!*kept) { // the board without a crystal is reported as without --port
+                EXPECT_EQ(reported.out, config.cli(row.arguments).out);
+            }
+        }
+    }
+}
+
+TEST(BoardCrystal, PortsShowsTheCrystalKeptForEachBoard)
+{
+    const Config config;
+    const Finished none = config.cli({"ports"}, board);
+    EXPECT_TRUE(none.out.startsWith("com\tdevice\tby-id\tdescription\tusb\taccess\tcrystal\n"));
+    EXPECT_TRUE(none.out.contains("COM1\t/dev/null\t-\t-\t-\tyes\t-\n")) << none.out.toStdString();
+    ASSERT_EQ(config.cli({"reference", board, "-2.4ppm"}).exitCode, 0);
+    const Finished kept = config.cli({"ports"}, board);
+    EXPECT_EQ(kept.exitCode, 0);
+    EXPECT_TRUE(kept.out.contains("COM1\t/dev/null\t-\t-\t-\tyes\t19999.952 kHz (-2.4ppm)\n"))
+        << kept.out.toStdString();
+    EXPECT_TRUE(config.cli({"ports", "--json"}, board)
+                    .out.contains("\"device\":\"/dev/null\",\"by_id\":\"\",\"description\":\"\","
+                                  "\"usb\":\"\",\"may_open\":true,\"problem\":\"\","
+                                  "\"crystal_khz\":19999.952}"));
+    config.write("/dev/null 19999,952\n");
+    const Finished unreadable = config.cli({"ports", "--json"}, board);
+    EXPECT_EQ(unreadable.exitCode, 0);
+    EXPECT_TRUE(unreadable.out.contains("\"crystal_khz\":null,\"crystal_unreadable\":true}"))
+        << unreadable.out.toStdString();
+    EXPECT_TRUE(unreadable.err.contains(":1: \"/dev/null 19999,952\":"))
+        << unreadable.err.toStdString();
+    EXPECT_TRUE(config.cli({"ports"}, board).out.contains("\tyes\tunreadable\n"));
+}
+
+// A board that is not there, a line that cannot be read and a second crystal
+// are each refused, with nothing reported for 20000 kHz in their place.
+struct RefusalRow {
+    const char* crystals; // the file's text
+    QStringList arguments;
+    int exitCode;
+    const char* said;
+};
+
+const RefusalRow refusalRows[] = {
+    {"",
+     {"plan", "15020", "--port", "/dev/no-such-board"},
+     1,
+     "no board at /dev/no-such-board: no such device"},
+    {"",
+     {"plan", "--precise", "15020", "--port", "/dev/no-such-board"},
+     1,
+     "no board at /dev/no-such-board"},
+    {"",
+     {"decode", "60", "88", "47", "--port", "/dev/no-such-board"},
+     1,
+     "no board at /dev/no-such-board"},
+    {"", {"decode", "--csv", "--port", "/dev/no-such-board"}, 1, "no board at /dev/no-such-board"},
+    {"",
+     {"plot", "--svg", "-", "--port", "/dev/no-such-board"},
+     1,
+     "no board at /dev/no-such-board"},
+    {"/dev/null 19999,952\n",
+     {"plan", "15020", "--port", "/dev/null"},
+     1,
+     ":1: \"/dev/null 19999,952\": \"19999,952\" is not a decimal number of kHz"},
+    {"/dev/null 19999,952\n",
+     {"decode", "60", "88", "47", "--port", "/dev/null"},
+     1,
+     ":1: \"/dev/null 19999,952\""},
+    {"/dev/null 19999,952\n",
+     {"plot", "--precise", "--svg", "-", "--port", "/dev/null"},
+     1,
+     ":1: \"/dev/null 19999,952\""},
+    {"",
+     {"decode", "--ref", "20000", "60", "88", "47", "--port", "/dev/null"},
+     2,
+     "--ref and --port both name the crystal"},
+    {"",
+     {"plan", "--precise", "--ref", "20000", "15020", "--port", "/dev/null"},
+     2,
+     "--ref and --port both name the crystal"},
+    {"", {"plan", "--ref", "20000", "15020", "--port", "/dev/null"}, 2, "--ref needs --precise"},
+};
+
+TEST(BoardCrystal, ReportsNothingForABoardItCannotTellTheCrystalOf)
+{
+    for (const RefusalRow& row : refusalRows) {
+        SCOPED_TRACE(row.arguments.join(' ').toStdString());
+        const Config config;
+        if (*row.crystals)
+            config.write(row.crystals);
+        const Finished refused = config.cli(row.arguments);
+        EXPECT_EQ(refused.exitCode, row.exitCode);
+        EXPECT_EQ(refused.out.toStdString(), "");
+        EXPECT_TRUE(refused.err.contains(row.said)) << refused.err.toStdString();
+    }
 }
 
 // The word --precise sends for a board calibrated at -2.4 ppm is the one

@@ -149,7 +149,7 @@ const UsageRow usageRows[] = {
     {"ports lists a header row at least",
      {"ports"},
      0,
-     "com\tdevice\tby-id\tdescription\tusb\taccess\n",
+     "com\tdevice\tby-id\tdescription\tusb\taccess\tcrystal\n",
      ""},
 };
 
@@ -194,12 +194,12 @@ TEST(CommandLine, PortsListsTheDeviceAComNameOpens)
     const Finished json = cli({"ports", "--json"});
     ::unsetenv("VORTAK_COM3");
     EXPECT_EQ(table.exitCode, 0) << table.err.toStdString();
-    EXPECT_TRUE(table.out.contains("\nCOM3\t" + deviceOf(board) + "\t-\t-\t-\tyes\n"))
+    EXPECT_TRUE(table.out.contains("\nCOM3\t" + deviceOf(board) + "\t-\t-\t-\tyes\t-\n"))
         << table.out.toStdString();
     EXPECT_EQ(json.exitCode, 0) << json.err.toStdString();
     EXPECT_TRUE(json.out.contains("{\"com\":[\"COM3\"],\"device\":\"" + deviceOf(board) +
                                   "\",\"by_id\":\"\",\"description\":\"\",\"usb\":\"\","
-                                  "\"may_open\":true,\"problem\":\"\"}\n"))
+                                  "\"may_open\":true,\"problem\":\"\",\"crystal_khz\":null}\n"))
         << json.out.toStdString();
 }
 

@@ -56,22 +56,24 @@ TEST(PortsList, RowsTellWhatIsKnownAndWhetherThisUserMayOpenThePort)
         {"USB adapter this user may open",
          {{"COM3"},
           {"/dev/ttyUSB0", "/dev/serial/by-id/usb-FTDI-if00", "FT232R USB UART", "0403:6001", {}}},
-         "COM3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-FTDI-if00\tFT232R USB UART\t0403:6001\tyes",
+         "COM3\t/dev/ttyUSB0\t/dev/serial/by-id/usb-FTDI-if00\tFT232R USB UART\t0403:6001\tyes\t-",
          "{\"com\":[\"COM3\"],\"device\":\"/dev/ttyUSB0\",\"by_id\":\"/dev/serial/by-id/"
          "usb-FTDI-if00\",\"description\":\"FT232R USB UART\",\"usb\":\"0403:6001\","
-         "\"may_open\":true,\"problem\":\"\"}"},
+         "\"may_open\":true,\"problem\":\"\",\"crystal_khz\":null}"},
         {"built-in port, nothing known but the device and its COM names",
          {{"COM1", "COM5"}, {"/dev/ttyS0", "", "", "", {}}},
-         "COM1 COM5\t/dev/ttyS0\t-\t-\t-\tyes",
+         "COM1 COM5\t/dev/ttyS0\t-\t-\t-\tyes\t-",
          "{\"com\":[\"COM1\",\"COM5\"],\"device\":\"/dev/ttyS0\",\"by_id\":\"\","
-         "\"description\":\"\",\"usb\":\"\",\"may_open\":true,\"problem\":\"\"}"},
+         "\"description\":\"\",\"usb\":\"\",\"may_open\":true,\"problem\":\"\",\"crystal_khz\":"
+         "null}"},
         {"access denied, with the reason, and no COM name",
          {{},
           {"/dev/ttyACM0", "", "", "2341:0043", {PortFault::Permission, FaultCase::NotInDialout}}},
-         "-\t/dev/ttyACM0\t-\t-\t2341:0043\tpermission denied; is the user in the dialout group?",
+         "-\t/dev/ttyACM0\t-\t-\t2341:0043\tpermission denied; is the user in the dialout "
+         "group?\t-",
          "{\"com\":[],\"device\":\"/dev/ttyACM0\",\"by_id\":\"\",\"description\":\"\","
          "\"usb\":\"2341:0043\",\"may_open\":false,\"problem\":\"permission denied; is "
-         "the user in the dialout group?\"}"},
+         "the user in the dialout group?\",\"crystal_khz\":null}"},
         {"a name whose reason quotes it",
          {{"COM6"},
           {"",
@@ -79,12 +81,23 @@ TEST(PortsList, RowsTellWhatIsKnownAndWhetherThisUserMayOpenThePort)
            "",
            "",
            {PortFault::BadName, FaultCase::MappingNotAbsolute, {}, {}, "VORTAK_COM6", "pts/7"}}},
-         "COM6\t-\t-\t-\t-\tVORTAK_COM6 must name a device by its absolute path, not \"pts/7\"",
+         "COM6\t-\t-\t-\t-\tVORTAK_COM6 must name a device by its absolute path, not \"pts/7\"\t-",
          "{\"com\":[\"COM6\"],\"device\":\"\",\"by_id\":\"\",\"description\":\"\","
          "\"usb\":\"\",\"may_open\":false,\"problem\":\"VORTAK_COM6 must name a device by its "
-         "absolute path, not \\\"pts/7\\\"\"}"},
+         "absolute path, not \\\"pts/7\\\"\",\"crystal_khz\":null}"},
+        {"a board with its crystal kept, and one whose line cannot be read",
+         {{"COM7"}, {"/dev/ttyUSB1", "", "", "", {}}, {BoardCrystal{"-2.4ppm", 19999952}, false}},
+         "COM7\t/dev/ttyUSB1\t-\t-\t-\tyes\t19999.952 kHz (-2.4ppm)",
+         "{\"com\":[\"COM7\"],\"device\":\"/dev/ttyUSB1\",\"by_id\":\"\",\"description\":\"\","
+         "\"usb\":\"\",\"may_open\":true,\"problem\":\"\",\"crystal_khz\":19999.952}"},
+        {"a board whose line in the crystals file cannot be read",
+         {{"COM8"}, {"/dev/ttyUSB2", "", "", "", {}}, {std::nullopt, true}},
+         "COM8\t/dev/ttyUSB2\t-\t-\t-\tyes\tunreadable",
+         "{\"com\":[\"COM8\"],\"device\":\"/dev/ttyUSB2\",\"by_id\":\"\",\"description\":\"\","
+         "\"usb\":\"\",\"may_open\":true,\"problem\":\"\",\"crystal_khz\":null,"
+         "\"crystal_unreadable\":true}"},
     };
-    EXPECT_EQ(cli::portsHeader(), "com\tdevice\tby-id\tdescription\tusb\taccess");
+    EXPECT_EQ(cli::portsHeader(), "com\tdevice\tby-id\tdescription\tusb\taccess\tcrystal");
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
         EXPECT_EQ(cli::portRow(row.port), row.line);
@@ -107,17 +120,18 @@ TEST(PortsList, RowsWhereTheSystemNamesItsPortsHoldThatNameAndAccessOnlyWhenAske
         const char* json;
     };
     const Row rows[] = {
-        {"a USB adapter, access not asked", usb, false, "port\tdescription\tusb",
-         "COM3\tUSB Serial Port (COM3)\t0403:6001",
-         "{\"port\":\"COM3\",\"description\":\"USB Serial Port (COM3)\",\"usb\":\"0403:6001\"}"},
-        {"a USB adapter that may be opened", usb, true, "port\tdescription\tusb\taccess",
-         "COM3\tUSB Serial Port (COM3)\t0403:6001\tyes",
+        {"a USB adapter, access not asked", usb, false, "port\tdescription\tusb\tcrystal",
+         "COM3\tUSB Serial Port (COM3)\t0403:6001\t-",
+         "{\"port\":\"COM3\",\"description\":\"USB Serial Port "
+         "(COM3)\",\"usb\":\"0403:6001\",\"crystal_khz\":null}"},
+        {"a USB adapter that may be opened", usb, true, "port\tdescription\tusb\taccess\tcrystal",
+         "COM3\tUSB Serial Port (COM3)\t0403:6001\tyes\t-",
          "{\"port\":\"COM3\",\"description\":\"USB Serial Port (COM3)\",\"usb\":\"0403:6001\","
-         "\"may_open\":true,\"problem\":\"\"}"},
+         "\"may_open\":true,\"problem\":\"\",\"crystal_khz\":null}"},
         {"a held port of another name, nothing else known", held, true,
-         "port\tdescription\tusb\taccess", "CNCA0\t-\t-\tin use by another program",
+         "port\tdescription\tusb\taccess\tcrystal", "CNCA0\t-\t-\tin use by another program\t-",
          "{\"port\":\"CNCA0\",\"description\":\"\",\"usb\":\"\",\"may_open\":false,"
-         "\"problem\":\"in use by another program\"}"},
+         "\"problem\":\"in use by another program\",\"crystal_khz\":null}"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);

@@ -159,12 +159,12 @@ check_ports() {
     ports=$(cli ports | tr -d '\r')
     opened=$(opens_seen)
     [ "$opened" -eq 0 ] || fail "ports opened COM1 $opened times"
-    echo "$ports" | head -n 1 | grep -q -x 'port	description	usb' || fail "ports says: $ports"
-    echo "$ports" | grep -q -x 'COM1	-	-' || fail "ports lists COM1 so: $ports"
+    echo "$ports" | head -n 1 | grep -q -x 'port	description	usb	crystal' || fail "ports says: $ports"
+    echo "$ports" | grep -q -x 'COM1	-	-	-' || fail "ports lists COM1 so: $ports"
     ports=$(cli ports --access | tr -d '\r')
-    echo "$ports" | grep -q -x 'COM1	-	-	yes' || fail "ports --access lists COM1 so: $ports"
+    echo "$ports" | grep -q -x 'COM1	-	-	yes	-' || fail "ports --access lists COM1 so: $ports"
     # Wine opens a port that leads nowhere, as a device that is no serial port.
-    echo "$ports" | grep -q -x 'COM5	-	-	not a serial port (.*)' ||
+    echo "$ports" | grep -q -x 'COM5	-	-	not a serial port (.*)	-' ||
         fail "ports --access lists COM5 so: $ports"
     ! echo "$ports" | grep -q -F '\\.\' || fail "ports names devices by their system paths: $ports"
     for port in 5:"not a serial port" 7:"no such device"; do
@@ -173,8 +173,15 @@ check_ports() {
         grep -q "COM${port%%:*}: ${port#*:}" "$work/refused" ||
             fail "set on COM${port%%:*} said: $(cat "$work/refused")"
     done
+    # A crystal kept for COM1 under any spelling is COM1's in the list.
+    cli reference com1: -2.4ppm >/dev/null || fail "reference com1: -2.4ppm failed"
+    ports=$(cli ports | tr -d '\r')
+    echo "$ports" | grep -q -x 'COM1	-	-	19999.952 kHz (-2.4ppm)' ||
+        fail "ports lists COM1's crystal so: $ports"
+    cli reference 1 --clear >/dev/null || fail "reference 1 --clear failed"
     echo "vortak-cli.exe ports: COM1 with no port opened; with --access COM1, which may be" \
-        "opened, and COM5, which is no serial port; set on COM5 and COM7 says why they do not open"
+        "opened, and COM5, which is no serial port; set on COM5 and COM7 says why they do not open;" \
+        "COM1's crystal kept as com1:"
 }
 
 # The help of both programs, and the COMx box's tooltip within vortak.exe,
