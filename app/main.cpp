@@ -37,7 +37,8 @@ void printLine(std::FILE* stream, const std::string& line)
 
 void sayUsage(const std::string& problem)
 {
-    printLine(stderr, "vortak: " + problem + "\nusage: vortak [--port PORT] [Qt options]");
+    printLine(stderr,
+              "vortak: " + problem + "\nusage: vortak [--port PORT] [--restore] [Qt options]");
 }
 
 // The window's icon, built into the program. No icon theme is asked: its
@@ -98,6 +99,8 @@ void describeOptions(QCommandLineParser& parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({"port", vortak::words::windowPortOption, "PORT"});
+    parser.addOption({"restore", "send the frequency last sent to the board at start, and keep "
+                                 "each board's last one in the user's configuration"});
 }
 
 // Qt reads the arguments as text: a port name of other bytes than UTF-8
@@ -131,14 +134,18 @@ bool answeredWithoutWindow(int argc, char* argv[])
     return parser.isSet("version") || help;
 }
 
-// The port the window opens first, from the arguments Qt left: COM1 unless
-// --port names another; none when the arguments are wrong, which is said.
-// Without arguments the parser is not made: its code is some 64 kB of the
-// window's resident memory.
-std::optional<std::string> firstPort()
+struct WindowOptions {
+    std::string firstPort = "1"; // COM1 unless --port names another
+    bool restore = false;
+};
+
+// The options from the arguments Qt left; none when the arguments are wrong,
+// which is said. Without arguments the parser is not made: its code is some
+// 64 kB of the window's resident memory.
+std::optional<WindowOptions> windowOptions()
 {
     if (QApplication::arguments().size() < 2)
-        return "1";
+        return WindowOptions{};
     QCommandLineParser parser;
     describeOptions(parser);
     if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
@@ -146,7 +153,8 @@ std::optional<std::string> firstPort()
                                               : parser.errorText().toStdString());
         return std::nullopt;
     }
-    return parser.isSet("port") ? parser.value("port").toStdString() : "1";
+    return WindowOptions{parser.isSet("port") ? parser.value("port").toStdString() : "1",
+                         parser.isSet("restore")};
 }
 
 } // namespace
@@ -169,8 +177,8 @@ int main(int argc, char* argv[])
     const bool styleChosen = vortak::userChoseStyle(
         std::vector<std::string_view>(argv, argv + argc), std::getenv("QT_STYLE_OVERRIDE"));
     QApplication app(argc, argv); // takes Qt's own options out of the arguments
-    const std::optional<std::string> port = firstPort();
-    if (!port)
+    const std::optional<WindowOptions> options = windowOptions();
+    if (!options)
         return 2;
     if (!styleChosen)
         QApplication::setStyle("Fusion");
@@ -186,10 +194,10 @@ int main(int argc, char* argv[])
                                     vortak::problemLine);
     // The port opens on its thread while the window's controls are built;
     // the window shows once the opening is over, after any box it brings.
-    vortak::Form1 window(library, messages, *port);
+    vortak::Form1 window(library, messages, options->firstPort);
     messages.placeOver(&window);
     new IconAfterFirstPaint(&window);
-    window.load(*port);
+    window.load(options->firstPort, options->restore);
     if (ending)
         return 0; // stopped during start-up: the port closes as the program ends
     window.show();

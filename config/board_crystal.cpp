@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/board_lines.h"
 #include "config/config_file.h"
 #include "plan/decimal_number.h"
 #include "plan/khz_number.h"
@@ -12,7 +13,6 @@ namespace vortak {
 
 namespace {
 
-constexpr std::string_view blanks = " \t";
 constexpr std::string_view ppmUnit = "ppm";
 
 // A board as this system names it.
@@ -28,15 +28,7 @@ const char* const fileHeading =
     "#   " VORTAK_EXAMPLE_BOARD " 19999.952\n"
     "#   " VORTAK_EXAMPLE_BOARD " -2.4ppm\n"
     "# vortak-cli reference BOARD CRYSTAL writes them; set, sweep and list --precise\n"
-    "# --port BOARD plan for them.\n";
-
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
+    "# --port BOARD plan for them, and the window's output line is for them.\n";
 
 // The crystal of a correction in ppm of the 20000 kHz crystal, to the
 // nearest Hz: a thousandth of a ppm is 0.02 Hz, so Hz = thousandths / 50.
@@ -70,18 +62,16 @@ Reading<BoardCrystal> readKHz(std::string_view text)
 
 CrystalLine lineOf(std::string_view raw)
 {
-    const std::string_view line = trimmed(raw);
-    if (line.empty() || line.starts_with('#'))
+    const BoardLineParts parts = boardLineParts(raw);
+    if (parts.comment)
         return {std::nullopt, std::nullopt, std::string(raw), {}};
-    const std::size_t gap = line.find_last_of(blanks);
-    if (gap == std::string_view::npos)
+    if (!parts.board)
         return {std::nullopt, std::nullopt, std::string(raw),
                 "not a board and its crystal, such as \"" VORTAK_EXAMPLE_BOARD " 19999.952\""};
-    const std::string board(trimmed(line.substr(0, gap)));
-    const auto crystal = readBoardCrystal(line.substr(gap + 1));
+    const auto crystal = readBoardCrystal(parts.value);
     if (!crystal.value)
-        return {board, std::nullopt, std::string(raw), crystal.problem};
-    return {board, crystal.value, std::string(raw), {}};
+        return {parts.board, std::nullopt, std::string(raw), crystal.problem};
+    return {parts.board, crystal.value, std::string(raw), {}};
 }
 
 } // namespace
@@ -104,19 +94,8 @@ std::vector<CrystalLine> readCrystalLines(std::string_view text)
 std::string withCrystal(const std::vector<CrystalLine>& lines, const std::string& board,
                         const std::optional<BoardCrystal>& crystal, std::string_view lineEnd)
 {
-    const std::string end(lineEnd);
-    const std::string newLine = crystal ? board + " " + crystal->text : std::string();
-    std::string text = lines.empty() ? fileHeading : "";
-    bool placed = false;
-    for (const CrystalLine& line : lines) {
-        const bool same = line.board && *line.board == board;
-        if (!same)
-            text += line.text + end;
-        else if (!placed && crystal)
-            text += newLine + end;
-        placed = placed || same;
-    }
-    return placed || !crystal ? text : text + newLine + end;
+    return withBoardValue(lines, board, crystal ? std::optional(crystal->text) : std::nullopt,
+                          fileHeading, lineEnd);
 }
 
 std::optional<BoardCrystal> crystalOf(const std::vector<CrystalLine>& lines,

@@ -22,4 +22,9 @@ int outputDivideFor(int dividerCode);
 
 ChipOutput chipOutput(const FrequencyPlan& plan);
 
+// What the chip makes of the plan's word from another crystal than the
+// 20000 kHz the plan is for, such as a board's own as measured; the word
+// stays the plan's.
+ChipOutput chipOutput(const FrequencyPlan& plan, long long crystalHz);
+
 } // namespace vortak

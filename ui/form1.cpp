@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "config/last_sent.h"
 #include "plan/chip_output.h"
 #include "plan/frequency_entry.h"
 #include "plan/frequency_plan.h"
@@ -103,8 +104,10 @@ void Form1::connectPortReports()
         if (!portBusy())
             emit portIdle();
     });
-    connect(worker, &PortWorker::applied, this,
-            [this](const ProgrammingWord& word) { Text3->setText(fromStd(bytesLine(word))); });
+    connect(worker, &PortWorker::applied, this, [this](const ProgrammingWord& word) {
+        Text3->setText(fromStd(bytesLine(word)));
+        keepLastSent(word);
+    });
     // Selected as a click would, without posting the click's opening: start-up makes it.
     connect(worker, &PortWorker::com2Selected, this, [this] { Option2->setChecked(true); });
     connect(worker, &PortWorker::startedUp, this, [this] {
@@ -120,7 +123,7 @@ void Form1::beginStartUp(std::string_view firstPort)
     post([port = std::string(firstPort)](PortWorker& worker) { worker.startUp(port); });
 }
 
-void Form1::load(std::string_view firstPort)
+void Form1::load(std::string_view firstPort, bool restoreLast)
 {
     // The selected option is the port opened: COMx, naming it, for one not
     // COM1 to COM4. Set before the port thread's reports are taken, so that
@@ -138,6 +141,42 @@ void Form1::load(std::string_view firstPort)
         startingUp = nullptr;
     }
     portWatch->start();
+    keepsLastSent = restoreLast;
+    if (restoreLast)
+        restoreLastSent();
+}
+
+// Part of the start-up the user asked for: the slider is set to the
+// frequency last sent to the board, which sends it again.
+void Form1::restoreLastSent()
+{
+    if (boardSettings.board.empty())
+        return; // no port open: no board to restore
+    const Reading<int> kept = lastSentTo(boardSettings.board);
+    if (!kept.value) {
+        if (!kept.problem.empty()) {
+            EntryNote->setText("Nothing restored: the last frequency cannot be read");
+            EntryNote->setToolTip(fromStd(kept.problem));
+        }
+        return;
+    }
+    const int position = sliderPositionFor(*kept.value);
+    if (position != HScroll1->value())
+        HScroll1->setValue(position);
+    else
+        HScroll1Change(position); // the slider reports no change at its own position
+    EntryNote->setText("Restored " + kHzText(position) + ", last sent to this board");
+}
+
+// Kept for the board at the port the word went to, while the port is open.
+void Form1::keepLastSent(const ProgrammingWord& word)
+{
+    using State = PortStatus::State;
+    if (!keepsLastSent || !lastPosted || !(lastPosted->first == word) ||
+        boardSettings.board.empty() || (portState != State::Open && portState != State::Stalled))
+        return;
+    const ConfigWriting writing = vortak::keepLastSent(boardSettings.board, lastPosted->second);
+    EntryNote->setToolTip(writing.written ? QString() : fromStd(writing.problem));
 }
 
 void Form1::post(std::function<void(PortWorker&)> request)
@@ -171,6 +210,7 @@ void Form1::HScroll1Change(int position)
     showChipOutput(*plan);
     storedWord = makeWord(*plan);
     Command2->setEnabled(true);
+    lastPosted = {*storedWord, frequency};
     postLatestApply(*storedWord); // shows Text3 once sent
 }
 
@@ -223,7 +263,8 @@ void Form1::confirmSent(const PortReport& report, int done)
 
 void Form1::OptionClick(int option)
 {
-    awaitedFrames.clear(); // nothing wanted earlier goes to the port opened now
+    awaitedFrames.clear();     // nothing wanted earlier goes to the port opened now
+    boardSettingsStale = true; // another board, or its crystal kept anew
     // Blanks around the name are no part of it: " 10" would name "/dev/  10".
     const QString comxText = Text13->text().trimmed();
     if (comxText != Text13->text())
@@ -234,19 +275,45 @@ void Form1::OptionClick(int option)
 
 void Form1::showChipOutput(const FrequencyPlan& plan)
 {
-    const ChipOutput output = chipOutput(plan);
-    const QString said = "Output " + fromStd(outputText(output));
-    const QString range = fromStd(vcoRangeText(output));
+    const QString said = outputSaid;
+    const QString range = outputRange;
+    const int crossedBefore = shownOutput ? shownOutput->vcoRangeCrossed : 0;
+    makeOutputLine(plan);
     if (said == outputSaid && range == outputRange && portState != PortStatus::State::Lost &&
         portState != PortStatus::State::None)
         return; // said already; with no port, each change is said not to have been sent
-    const int crossedBefore = shownOutput ? shownOutput->vcoRangeCrossed : 0;
-    outputSaid = said;
-    outputRange = range;
+    say(Topic::Range, spokenVcoRange(*shownOutput, crossedBefore));
+    say(Topic::Output, spokenOutput(*shownOutput, portState));
+}
+
+// What the chip makes of the plan's word: from the board's crystal where one
+// is kept for it, else from 20000 kHz.
+void Form1::makeOutputLine(const FrequencyPlan& plan)
+{
+    const ChipOutput output =
+        boardSettings.crystal ? chipOutput(plan, boardSettings.crystal->hertz) : chipOutput(plan);
+    shownPlan = plan;
     shownOutput = output;
+    outputSaid = fromStd(outputLineText(output, boardSettings));
+    outputRange = fromStd(vcoWarningText(output, boardSettings));
+    OutputLine->setToolTip(fromStd(outputLineTip(output, boardSettings)));
     paintOutputLine();
-    say(Topic::Range, spokenVcoRange(output, crossedBefore));
-    say(Topic::Output, spokenOutput(output, portState));
+}
+
+// Read at each opening, and when the port the status names changes; the
+// line shown is made again for them, and not said again.
+void Form1::takeBoardSettings(const PortStatus& status)
+{
+    const bool sameBoard = status.state == boardStatus.state && status.device == boardStatus.device;
+    if (sameBoard && !boardSettingsStale)
+        return;
+    if (status.state == PortStatus::State::Lost)
+        return; // the board unplugged is still the one whose output is shown
+    boardStatus = status;
+    boardSettingsStale = false;
+    boardSettings = boardSettingsFor(status);
+    if (shownPlan)
+        makeOutputLine(*shownPlan);
 }
 
 // With the slider focused, the screen reader says its frequency itself.
@@ -285,6 +352,7 @@ void Form1::showPortStatus(const PortReport& report)
     };
     const bool lostNow = noPort(status.state) && !noPort(portState);
     portState = status.state;
+    takeBoardSettings(status);
     if (lostNow && shownOutput && announcer.waits(Topic::Output)) // not as sent
         say(Topic::Output, spokenOutput(*shownOutput, portState));
     const bool held = !report.heldAdapters.empty();

@@ -12,6 +12,7 @@
 #include "plan/programming_word.h"
 #include "ui/accessibility.h"
 #include "ui/announcer.h"
+#include "ui/board_output.h"
 #include "ui/status_lines.h"
 
 class QButtonGroup;
@@ -47,7 +48,10 @@ public:
     // The start-up opening of the port; run once, before the window is shown.
     // It returns once the opening is over, its message boxes closed.
     // firstPort, named as the COMx box names ports, takes COM1's place.
-    void load(std::string_view firstPort = "1");
+    // With restoreLast (vortak --restore), the window keeps the frequency it
+    // last sent to each board in the user's configuration, and sends the one
+    // kept for the board opened now; without it, nothing is kept or sent.
+    void load(std::string_view firstPort = "1", bool restoreLast = false);
 
     // True while something posted to the port's thread is not yet answered.
     bool portBusy() const { return requestsDone < requestsPosted; }
@@ -95,6 +99,10 @@ private:
 
     void changeEvent(QEvent* event) override;
     void showChipOutput(const FrequencyPlan& plan);
+    void makeOutputLine(const FrequencyPlan& plan);
+    void takeBoardSettings(const PortStatus& status);
+    void restoreLastSent();
+    void keepLastSent(const ProgrammingWord& word);
     void connectPortReports();
     void paintOutputLine();
     void showPortStatus(const PortReport& report);
@@ -134,6 +142,16 @@ private:
     std::optional<ChipOutput> shownOutput;                 // on the output line
     QString outputSaid;                                    // "Output 2000.000 kHz, +0 ppm"
     QString outputRange;                                   // the VCO warning beside it, if any
+    std::optional<FrequencyPlan> shownPlan;                // whose output the line shows
+    // The board at the open port, and its crystal, which the output line is
+    // for; read again at each opening.
+    BoardSettings boardSettings;
+    bool boardSettingsStale = true;
+    PortStatus boardStatus; // the status they were read for
+    // With restoring asked for: the slider frequency of the word posted last,
+    // kept as the board's once the port thread applies that word.
+    bool keepsLastSent = false;
+    std::optional<std::pair<ProgrammingWord, int>> lastPosted;
 };
 
 } // namespace vortak
