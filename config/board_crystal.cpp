@@ -15,13 +15,6 @@ namespace {
 
 constexpr std::string_view ppmUnit = "ppm";
 
-// A board as this system names it.
-#ifdef _WIN32
-#define VORTAK_EXAMPLE_BOARD "COM3"
-#else
-#define VORTAK_EXAMPLE_BOARD "/dev/ttyUSB0"
-#endif
-
 const char* const fileHeading =
     "# Vortak's board crystals: a board and its crystal a line, in kHz or as a\n"
     "# correction in ppm of 20000 kHz, such as\n"

@@ -9,6 +9,13 @@
 // and its value a line ("/dev/ttyUSB0 19999.952", "COM3 15020"), the board's
 // name before the line's last blank; lines starting with # and blank lines
 // are kept as they stand.
+// A board as this system names it, for the files' examples.
+#ifdef _WIN32
+#define VORTAK_EXAMPLE_BOARD "COM3"
+#else
+#define VORTAK_EXAMPLE_BOARD "/dev/ttyUSB0"
+#endif
+
 namespace vortak {
 
 // A line taken apart: nothing for a comment or a blank line; a board and

@@ -13,7 +13,7 @@ constexpr int kHzPerStep = 20;
 
 const char* const fileHeading =
     "# The frequency Vortak's window last sent to each board, in kHz, such as\n"
-    "#   /dev/ttyUSB0 15020\n"
+    "#   " VORTAK_EXAMPLE_BOARD " 15020\n"
     "# vortak --restore sends it again at start.\n";
 
 // A slider frequency: 2000 to 120000 kHz, a whole number of 20 kHz steps.
@@ -36,7 +36,8 @@ LastSentLine lineOf(std::string_view raw)
     const auto kHz = parts.board ? sliderKHz(parts.value) : std::nullopt;
     if (!kHz)
         return {parts.board, std::nullopt, std::string(raw),
-                "not a board and a slider frequency in kHz, such as \"/dev/ttyUSB0 15020\""};
+                "not a board and a slider frequency in kHz, such as \"" VORTAK_EXAMPLE_BOARD
+                " 15020\""};
     return {parts.board, kHz, std::string(raw), {}};
 }
 

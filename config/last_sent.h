@@ -11,7 +11,7 @@
 // The frequency the window last sent to each board, kept for a start that
 // asks to restore it (vortak --restore): a plain text file a person may
 // edit, a board and its slider frequency in kHz a line ("/dev/ttyUSB0
-// 15020"), in the user's configuration: $XDG_CONFIG_HOME/vortak/last-sent
+// 15020", "COM3 15020"), in the user's configuration: $XDG_CONFIG_HOME/vortak/last-sent
 // (~/.config when that is not set) on Linux, %APPDATA%\Vortak\last-sent.txt
 // on Windows.
 namespace vortak {

@@ -3,7 +3,8 @@
 # without a display, and without one the window says how to run it; bad
 # usage, such as a port named without --port, is refused with exit status 2
 # before any port opens; --port opens that port at start in place of COM1,
-# with Qt's own -platform option given beside it.
+# with Qt's own -platform option given beside it; --restore sends the board
+# at start the frequency kept as the last sent to it, and keeps the next.
 #   tests/window_options_test.sh <build dir> <version>
 set -eu
 build=$1
@@ -15,11 +16,14 @@ tools=$(cd "$(dirname "$0")/../tools" && pwd)
 tests=$(cd "$(dirname "$0")" && pwd)
 log=$(mktemp)
 openings=$(mktemp)
+frames=$(mktemp)
+config=$(mktemp -d)
 pid=""
 finish() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     stop_simulator
-    rm -f "$log" "$openings"
+    rm -f "$log" "$openings" "$frames"
+    rm -rf "$config"
 }
 trap finish EXIT
 fail() {
@@ -70,5 +74,22 @@ kill -0 "$pid" || fail "the window ended"
 kill "$pid" && wait "$pid" || true
 pid=""
 fail_on_sanitizer_report "$log"
+
+# --restore: the board is kept under its device's own path, and the
+# frequency kept for it goes out once its port has opened.
+stop_simulator
+start_simulator "$build/tools/simulator/vortak-sim" "$frames"
+mkdir -p "$config/vortak"
+printf '# kept\n/dev/other 8000\n%s 15020\n' "$(readlink -f "$SIMULATOR_DEVICE")" \
+    >"$config/vortak/last-sent"
+XDG_CONFIG_HOME=$config "$build/app/vortak" --port "$SIMULATOR_DEVICE" --restore \
+    -platform offscreen 2>"$log" &
+pid=$!
+await grep -q "^apply 65 60 88 47:" "$frames" || fail "--restore did not send 15020 kHz: $(cat "$frames")"
+kill "$pid" && wait "$pid" || true
+pid=""
+[ "$(grep -c "^apply" "$frames")" -eq 1 ] || fail "--restore sent more than its frame: $(cat "$frames")"
+grep -q -x "/dev/other 8000" "$config/vortak/last-sent" || fail "--restore lost another board's line"
+fail_on_sanitizer_report "$log"
 echo "--help, --help-all and --version print without a display; bad usage is refused;" \
-    "--port opened $SIMULATOR_DEVICE at start"
+    "--port opened $SIMULATOR_DEVICE at start; --restore sent it 15020 kHz"
