@@ -284,67 +284,99 @@ std::vector<std::tuple<const PlantedRow*, bool>> everyPlantedCase()
     return cases;
 }
 
-// Root's run is cut after two bytes of a frame and ends without paying; a
+// Root's run is cut after two bytes of a frame and ends without paying. A
 // user who may write the device only through its group (nobody, given the
-// device's group) pays it, since root's record is the group's to rewrite.
-TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroup)
+// device's group) pays it, since root's record is the group's to rewrite. A
+// user who may write it only as anyone may (mode 0666) cannot rewrite root's
+// record: it is left unpaid, the silence kept first, so that a time-out
+// board drops what it holds of root's frame, and the user keeps a record of
+// its own.
+TEST(RecordAcrossUsers, RootsDebtIsPaidByAUserOfTheDevicesGroupAndLeftByAnyoneElse)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to cut a frame as root and pay it as another user";
-    std::string name = (fs::temp_directory_path() / "vortak-shared-XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    const std::string folder = name;
-    const std::string kept = getenv("VORTAK_RECORD_FOLDER");
-    // Gone, and the suite's own record folder back, however the test ends.
-    const std::shared_ptr<void> restored(nullptr, [&](void*) {
-        setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    });
-    ASSERT_EQ(chmod(folder.c_str(), 01777), 0); // as /var/lock
-    setenv("VORTAK_RECORD_FOLDER", folder.c_str(), 1);
-    SimulatedBoard board(true);
-    struct stat device {};
-    ASSERT_EQ(stat(board.device.c_str(), &device), 0);
-    ASSERT_NE(device.st_mode & S_IWGRP, 0u);
-    {
-        std::ostringstream ignored;
-        QtSerialLibrary first(ignored, problemLine);
-        ASSERT_TRUE(openNamedPort(first, board.device));
-        first.SENDBYTE('A');
-        first.SENDBYTE(56);
-        first.recordFrame({{'A', 56, 65, 176}, 2, false}); // as killed after two bytes
-    } // a record that is not clear outlives its program, as after a kill
-    ASSERT_TRUE(fs::exists(frameRecordPath(board.device)));
+    struct Row {
+        const char* shows;
+        bool ofTheDevicesGroup;
+        const char* said;
+        std::vector<std::string> frames; // what the board acted on
+    };
+    const Row rows[] = {
+        {"a user of the device's group",
+         true,
+         "an earlier run cut a frame short; the last 2 bytes",
+         {"apply 65 56 65 176", "apply 65 56 66 37"}},
+        {"a user who may write the device as anyone may",
+         false,
+         "as it is, unpaid: it is a file of user root that this user may not rewrite",
+         {"apply 65 56 66 37"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.shows);
+        std::string name = (fs::temp_directory_path() / "vortak-shared-XXXXXX").string();
+        ASSERT_NE(mkdtemp(name.data()), nullptr);
+        const std::string folder = name;
+        const std::string kept = getenv("VORTAK_RECORD_FOLDER");
+        // Gone, and the suite's own record folder back, however the test ends.
+        const std::shared_ptr<void> restored(nullptr, [&](void*) {
+            setenv("VORTAK_RECORD_FOLDER", kept.c_str(), 1);
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        });
+        ASSERT_EQ(chmod(folder.c_str(), 01777), 0);      // as /var/lock
+        const std::string runtime = folder + "/runtime"; // nobody's own, where a record may go
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        ASSERT_EQ(chown(runtime.c_str(), nobody(), nobody()), 0);
+        setenv("VORTAK_RECORD_FOLDER", folder.c_str(), 1);
+        SimulatedBoard board(row.ofTheDevicesGroup); // the time-out board where a silence counts
+        struct stat device {};
+        if (!row.ofTheDevicesGroup) {
+            ASSERT_EQ(chmod(board.device.c_str(), 0666), 0);
+        }
+        ASSERT_EQ(stat(board.device.c_str(), &device), 0);
+        ASSERT_NE(device.st_mode & S_IWGRP, 0u);
+        {
+            std::ostringstream ignored;
+            QtSerialLibrary first(ignored, problemLine);
+            ASSERT_TRUE(openNamedPort(first, board.device));
+            first.SENDBYTE('A');
+            first.SENDBYTE(56);
+            first.recordFrame({{'A', 56, 65, 176}, 2, false}); // as killed after two bytes
+        } // a record that is not clear outlives its program, as after a kill
+        ASSERT_TRUE(fs::exists(frameRecordPath(board.device)));
 
-    int said[2];
-    ASSERT_EQ(pipe(said), 0);
-    const pid_t payer = fork();
-    if (payer == 0) {
-        close(said[0]);
-        const gid_t group = device.st_gid;
-        if (setgroups(1, &group) != 0 || setgid(nobody()) != 0 || setuid(nobody()) != 0)
-            _exit(3);
-        std::ostringstream diagnostics;
-        QtSerialLibrary next(diagnostics, problemLine);
-        const bool sent = openNamedPort(next, board.device) && sendApply(next, latest);
-        next.CLOSECOM();
-        const std::string text = diagnostics.str();
-        [[maybe_unused]] const ssize_t written = ::write(said[1], text.data(), text.size());
-        _exit(sent ? 0 : 1);
+        int said[2];
+        ASSERT_EQ(pipe(said), 0);
+        const pid_t payer = fork();
+        if (payer == 0) {
+            close(said[0]);
+            const gid_t group = device.st_gid;
+            if (setgroups(row.ofTheDevicesGroup ? 1 : 0, &group) != 0 || setgid(nobody()) != 0 ||
+                setuid(nobody()) != 0)
+                _exit(3);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            std::ostringstream diagnostics;
+            QtSerialLibrary next(diagnostics, problemLine);
+            const bool sent = openNamedPort(next, board.device) && sendApply(next, latest);
+            next.CLOSECOM();
+            const std::string text = diagnostics.str();
+            [[maybe_unused]] const ssize_t written = ::write(said[1], text.data(), text.size());
+            _exit(sent ? 0 : 1);
+        }
+        close(said[1]);
+        const std::string text = everythingFrom(said[0]);
+        int status = 0;
+        waitpid(payer, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+        EXPECT_NE(text.find(row.said), std::string::npos) << text;
+        std::vector<std::string> frames;
+        for (const std::string& line : board.finish())
+            if (line.starts_with("apply") || line.starts_with("store"))
+                frames.push_back(line.substr(0, line.find(':')));
+        EXPECT_EQ(frames, row.frames);
+        std::error_code ignored;
+        fs::remove(frameRecordPath(board.device), ignored); // root's, left unpaid
     }
-    close(said[1]);
-    const std::string text = everythingFrom(said[0]);
-    int status = 0;
-    waitpid(payer, &status, 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
-    EXPECT_NE(text.find("an earlier run cut a frame short; the last 2 bytes"), std::string::npos)
-        << text;
-    std::vector<std::string> received = board.finish();
-    for (std::string& line : received)
-        line = line.substr(0, line.starts_with("vortak-sim:") ? line.size() : line.find(':'));
-    EXPECT_EQ(received, (std::vector<std::string>{"apply 65 56 65 176", "apply 65 56 66 37",
-                                                  "vortak-sim: 2 applied, 0 stored, 0 ignored"}));
 }
 
 // Every state the program writes is believed on reading, as it was written.
