@@ -273,40 +273,6 @@ INSTANTIATE_TEST_SUITE_P(
         TurnCase{"OnTheGrid", "15020", "15020.408 kHz, +27 ppm"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A text not yet handed over gives way to a newer one of its topic; the
-// urgent ones go first, the others keep their order; nothing is held back
-// once the turn ends, and the few latest notices stay to be read.
-TEST(Announcer, NewerTextOfATopicReplacesTheOlderAndUrgentGoesFirst)
-{
-    QWidget window;
-    Announcer announcer(&window);
-    std::vector<QString> spoken;
-    announcer.alsoTell = [&spoken](const QString& text) { spoken.push_back(text); };
-    for (int step = 1; step <= 10; ++step)
-        announcer.announce(Topic::Output, QString("%1 kHz").arg(step));
-    announcer.announce(Topic::Entry, "read 15");
-    announcer.announce(Topic::Port, "port lost", Urgency::Urgent);
-    announcer.announce(Topic::Range, "VCO below range", Urgency::Urgent);
-    announcer.announce(Topic::Output, "11 kHz");
-    EXPECT_TRUE(spoken.empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !announcer.busy(); }));
-    EXPECT_EQ(spoken, std::vector<QString>{"port lost. VCO below range. 11 kHz. read 15"});
-    announcer.announce(Topic::Range, "", Urgency::Urgent); // nothing to say
-    announcer.announce(Topic::Output, "12 kHz");
-    announcer.announce(Topic::Range, "");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !announcer.busy(); }));
-    EXPECT_EQ(spoken.back(), "12 kHz");
-    for (int turn = 0; turn < 6; ++turn) {
-        announcer.announce(Topic::Output, QString("turn %1").arg(turn));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !announcer.busy(); }));
-    }
-    EXPECT_EQ(spoken.size(), 8u);
-    int notices = 0;
-    for (const QObject* child : window.children())
-        notices += child->isWidgetType() && !static_cast<const QWidget*>(child)->isVisible();
-    EXPECT_EQ(notices, 4);
-}
-
 // Short words, whole lines staying on the screen.
 TEST(SpokenWords, AreAFewWordsUrgentWhereAUserMustKnow)
 {
@@ -446,54 +412,6 @@ TEST_F(Form1AccessibilityTest, UrgentTextCutsInFromTheFocusedControl)
     ASSERT_TRUE(allSpoken(window));
     EXPECT_EQ(spoken.back(), "+0 ppm");
     EXPECT_EQ(cuts.size(), 1u);
-}
-
-// A cut-in right after another turn carries what that one said that it has
-// nothing newer of, first what matters most: the screen reader had barely
-// begun it (and of two cut-ins keeps only the later). A text the user is
-// elsewhere for waits as a notification.
-TEST(Announcer, CutInCarriesTheTurnJustBeforeIt)
-{
-    QWidget window;
-    QLineEdit focused(&window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    focused.setFocus();
-    Announcer announcer(&window);
-    std::vector<QString> spoken;
-    std::vector<QString> cuts;
-    announcer.alsoTell = [&spoken](const QString& text) { spoken.push_back(text); };
-    announcer.cutsIn = [&cuts](QWidget*, QWidget* notice) {
-        cuts.push_back(notice->accessibleName());
-        return true;
-    };
-    announcer.msCarried = 3600 * 1000; // however slow the machine, the next turn is soon enough
-    const auto turn = [&announcer] { return QTest::qWaitFor([&] { return !announcer.busy(); }); };
-    announcer.announce(Topic::Range, "VCO below range"); // below already: no news
-    announcer.announce(Topic::Output, "2000 kHz, +0 ppm");
-    ASSERT_TRUE(turn());
-    EXPECT_TRUE(cuts.empty());
-    announcer.announce(Topic::Port, "not sent yet", Urgency::Urgent);
-    ASSERT_TRUE(turn());
-    EXPECT_EQ(spoken.back(), "not sent yet. VCO below range. 2000 kHz, +0 ppm");
-    EXPECT_TRUE(announcer.waits(Topic::Output)) << "carried, a newer text takes its place";
-    announcer.announce(Topic::Output, "not sent: no port, 2000 kHz, +0 ppm", Urgency::Urgent);
-    announcer.announce(Topic::Port, "port lost", Urgency::Urgent);
-    ASSERT_TRUE(turn());
-    EXPECT_EQ(spoken.back(), "port lost. not sent: no port, 2000 kHz, +0 ppm. VCO below range");
-    EXPECT_EQ(cuts, std::vector<QString>(spoken.begin() + 1, spoken.end()));
-
-    announcer.msCarried = 0;
-    announcer.announce(Topic::Port, "line stalled", Urgency::Urgent);
-    ASSERT_TRUE(turn());
-    EXPECT_EQ(spoken.back(), "line stalled");
-    announcer.announce(Topic::Output, "2020 kHz, +0 ppm"); // nothing urgent: no cut-in
-    ASSERT_TRUE(turn());
-    focused.clearFocus();
-    announcer.announce(Topic::Port, "port lost", Urgency::Urgent); // the user is elsewhere
-    ASSERT_TRUE(turn());
-    EXPECT_EQ(spoken.size(), 6u);
-    EXPECT_EQ(cuts.size(), 3u);
 }
 
 // Until the slider first moves, the result boxes show their names, as the

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
 
 namespace vortak {
 
@@ -16,6 +17,8 @@ Announcer::Announcer(QWidget* window) : QObject(window), window(window)
         heardBefore = true;
         handOver();
     });
+    stepsPause.setSingleShot(true);
+    connect(&stepsPause, &QTimer::timeout, this, &Announcer::stepsPaused);
     QAccessible::installActivationObserver(this);
     window->installEventFilter(this);
     // Once the focus moves, the screen reader follows it again.
@@ -38,6 +41,32 @@ void Announcer::announce(Topic topic, const QString& text, Urgency urgency,
         waiting.push_back({topic, urgency, text, afterValue});
     if (listened())
         turnEnds.start();
+}
+
+qint64 Announcer::steadyMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void Announcer::stepped()
+{
+    lastStep = msClock();
+    stepsPause.start(msStepsPause);
+}
+
+bool Announcer::stepping() const { return lastStep && msClock() - *lastStep < msStepsPause; }
+
+// The timer only wakes the announcer; the clock tells whether the steps
+// have paused (a loaded machine may wake it late, or a test's clock stand).
+void Announcer::stepsPaused()
+{
+    if (!stepping()) {
+        lastStep.reset();
+        handOver();
+        return;
+    }
+    stepsPause.start(static_cast<int>(*lastStep + msStepsPause - msClock()));
 }
 
 bool Announcer::waits(Topic topic) const
@@ -96,6 +125,8 @@ void Announcer::handOver()
         return;
     rank(waiting);
     const bool urgent = waiting.front().urgency == Urgency::Urgent;
+    if (!urgent && stepping())
+        return; // said once the steps pause (stepsPaused)
     std::vector<Waiting> cut = waiting;
     if (urgent && carries())
         for (const Waiting& carried : lastTurn)

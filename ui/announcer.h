@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "ui/accessibility.h"
@@ -31,9 +32,11 @@ enum class Urgency { Polite, Urgent };
 //
 // A screen reader speaks a notification after what it is saying already and
 // never says when it has finished, so the window gives it few words and
-// never holds them back: whatever a turn brings goes to it at the end of that
-// turn. A turn with an urgent text cuts in on what it is saying (cutInWith);
-// the others wait for the user's next key, which cuts it too. None is spoken
+// holds them back only while the user steps the slider: whatever a turn
+// brings goes to it at the end of that turn, or, in a run of steps, once the
+// steps pause. A turn with an urgent text cuts in on what it is saying
+// (cutInWith), in a run of steps too; the others wait for the user's next
+// key, which cuts it as well. None is spoken
 // before a screen reader listens: the first wait for the accessibility bus,
 // which comes up after the window is shown, and for the screen reader's
 // reading of the window and its focus.
@@ -46,12 +49,19 @@ public:
     // the focused control's value itself, if it did.
     void announce(Topic topic, const QString& text, Urgency urgency = Urgency::Polite,
                   const QString& afterValue = {});
+    // The user stepped the slider (a key, the wheel, a drag let go). The
+    // polite texts wait until no step has come for msStepsPause: of a run of
+    // steps only what the last brought is said, each earlier one would be cut
+    // by the next key after a word or two. Urgent texts never wait.
+    void stepped();
 
     // The notices go inside the window's status bar: Orca then speaks their
     // words alone, without the role name "notification" before them.
     void placeNoticesIn(QWidget* statusBar) { noticesParent = statusBar; }
     bool busy() const { return !waiting.empty(); } // a text is not yet given to the screen reader
     bool waits(Topic topic) const; // a text of the topic is not yet given, or is carried
+    // Texts wait for the slider's steps to pause, their turn over.
+    bool held() const { return busy() && !turnEnds.isActive(); }
 
     // Hears each announcement as it is given to the screen reader: what a
     // test listens with where no screen reader's bus is, as on the offscreen
@@ -69,6 +79,12 @@ public:
     // begun them, and the cut-in cuts them (of two cut-ins close together
     // it keeps only the later).
     int msCarried = 500;
+    // Longer than the pause between the steps of a run as a user keys them,
+    // and short enough that a lone step is said soon after it.
+    int msStepsPause = 300;
+    // Milliseconds on a steady clock, where the pause is measured: a test's
+    // own clock, which stands still until the test moves it.
+    std::function<qint64()> msClock = steadyMs;
 
 private:
     struct Waiting {
@@ -83,6 +99,9 @@ private:
     void startListening();
     bool listened() const;
     void handOver();
+    static qint64 steadyMs();
+    bool stepping() const;
+    void stepsPaused();
     bool carries() const;
     static bool holds(const std::vector<Waiting>& texts, Topic topic);
     static void rank(std::vector<Waiting>& texts);
@@ -97,6 +116,8 @@ private:
     std::vector<Waiting> waiting;          // at most one text for each topic
     QTimer turnEnds;                       // hands the turn's texts over once it ends
     QTimer firstListens;                   // a screen reader has read the window
+    QTimer stepsPause;                     // looks whether the steps have paused
+    std::optional<qint64> lastStep;        // when, on msClock
     bool heardBefore = false;              // a screen reader has met the shown window
     // The screen reader follows the focused control, and says its value:
     // no urgent text has cut in since the focus moved.

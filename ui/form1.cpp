@@ -80,6 +80,8 @@ Form1::~Form1()
 void Form1::connectHandlers()
 {
     connect(HScroll1, &QScrollBar::valueChanged, this, &Form1::HScroll1Change);
+    // Before the step's value changes: what it brings waits while steps come.
+    connect(HScroll1, &QScrollBar::actionTriggered, &announcer, &Announcer::stepped);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
     connect(portOptions, &QButtonGroup::idClicked, this, &Form1::OptionClick);
