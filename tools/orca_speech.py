@@ -174,6 +174,7 @@ def fill_line(device):
 def drive(window, simulator_pid, device, log_path, notes_path):
     rows = []  # (what the user did, when, words looked for)
     ends = {}  # row number: when the speech it brought had settled
+    firsts = {}  # row number of a run of steps: its first step
 
     def settle():
         speech_quiet(log_path, now())
@@ -197,16 +198,20 @@ def drive(window, simulator_pid, device, log_path, notes_path):
     settle()
     press("End, then waiting", "VCO above range", "End")
     settle()
+    first = now()
     for step in range(4):
         last = now()
         key(window, "Left")
         time.sleep(2)  # the user's pace, not a wait for the window
+    firsts[len(rows)] = first
     rows.append(("slider steps 2 s apart: the last", last, "ppm"))
     settle()
+    first = now()
     for step in range(10):
         last = now()
         key(window, "Left")
         time.sleep(0.15)
+    firsts[len(rows)] = first
     rows.append(("slider run of 10 steps: the last", last, "ppm"))
     settle()
     key(window, "Tab", "Tab", "Tab", "Tab", "Tab", "Tab")  # to "EEPROM"
@@ -226,6 +231,16 @@ def drive(window, simulator_pid, device, log_path, notes_path):
     press('Return on "15 MHz"', "kHz", "Return")
     settle()
     key(window, "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab")  # to the slider
+    settle()
+    # Orca follows the slider again (the focus moved since the last cut-in)
+    # and says each value itself.
+    first = now()
+    for step in range(10):
+        last = now()
+        key(window, "Right")
+        time.sleep(0.15)
+    firsts[len(rows)] = first
+    rows.append(("run of 10, Orca on the slider: the last", last, "ppm"))
     settle()
     # The board stops reading and its line fills: the next step cannot go
     # out, and the window says so ("line stalled, not sent yet" where the
@@ -249,7 +264,7 @@ def drive(window, simulator_pid, device, log_path, notes_path):
 
     utterances = read_speech(log_path)
     notes = read_notifications(notes_path)
-    print(f"{'action':40} {'handed to Orca':>14} {'speech began':>12}  heard")
+    print(f"{'action':48} {'handed to Orca':>14} {'speech began':>12}  heard")
     for row, (what, at, words) in enumerate(rows):
         end = ends.get(row, float("inf"))
         if words.startswith("speech:"):
@@ -257,20 +272,23 @@ def drive(window, simulator_pid, device, log_path, notes_path):
             spoken = next((u for u in utterances if u.queued >= at and words in u.text), None)
             heard = f"\"{spoken.text}\"" if spoken else f"nothing with \"{words}\""
             began = f"{spoken.began - at:11.2f}s" if spoken and spoken.began else "-"
-            print(f"{what:40} {'-':>14} {began:>12}  {heard}")
+            print(f"{what:48} {'-':>14} {began:>12}  {heard}")
             continue
         matching = [(t, text) for t, text in notes if at <= t < end and words in text]
         # The last of a run: what the last key brought, however late a busy
         # machine hands the one before it.
         note = (matching[-1] if "the last" in what else matching[0]) if matching else None
         if note is None:
-            print(f"{what:40} {'-':>14} {'-':>12}  nothing with \"{words}\"")
+            print(f"{what:48} {'-':>14} {'-':>12}  nothing with \"{words}\"")
             continue
         handed, text = note
+        if row in firsts:  # how many outputs the whole run had said
+            said = sum(1 for t, said in notes if firsts[row] <= t < end and words in said)
+            what = f"{what} ({said} said)"
         spoken = next((u for u in utterances if u.queued >= handed - 0.05
                        and text[:20] in u.text), None)
         if spoken is None:
-            print(f"{what:40} {handed - at:13.2f}s {'-':>12}  not given to speech: {text}")
+            print(f"{what:48} {handed - at:13.2f}s {'-':>12}  not given to speech: {text}")
             continue
         if spoken.began is None:
             heard = "never"
@@ -283,7 +301,7 @@ def drive(window, simulator_pid, device, log_path, notes_path):
                 heard = f"cut after {spoken.cut - spoken.began:.2f} s"
             else:
                 heard = "?"
-        print(f"{what:40} {handed - at:13.2f}s {began:>12}  {heard}: \"{spoken.text}\"")
+        print(f"{what:48} {handed - at:13.2f}s {began:>12}  {heard}: \"{spoken.text}\"")
     print()
     print("Everything given to speech, from the first key on:")
     first = rows[0][1]
