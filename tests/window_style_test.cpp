@@ -3,10 +3,12 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "recording_library.h"
 #include "ui/form1.h"
+#include "ui/srgb.h"
 #include "ui/window_style.h"
 
 namespace vortak {
@@ -71,6 +73,24 @@ TEST(WarningColour, LightWindowKeepsItsDarkRed)
     EXPECT_EQ(warningColour(QColor(0xef, 0xef, 0xef)), QColor(0xb0, 0, 0));
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(contrastRatio(QColor(0xb0, 0, 0), Qt::black), 2.85, 0.01);
+}
+
+// sRGB's own rule, with libm's power.
+double linearisedByPow(double channel)
+{
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+// Every channel value a colour can hold, 8-bit (the table) and 16-bit (as
+// QColor keeps a mixed colour), linearised as by the rule itself.
+TEST(Luminance, EveryChannelValueAsByThePower)
+{
+    for (std::size_t value = 0; value < srgb::linearChannels.size(); ++value)
+        ASSERT_NEAR(srgb::linearChannels[value], linearisedByPow(value / 255.0), 1e-12) << value;
+    for (unsigned value = 0; value <= 0xffff; ++value)
+        ASSERT_NEAR(srgb::linearised16(static_cast<std::uint16_t>(value)),
+                    linearisedByPow(value / 65535.0), 1e-12)
+            << value;
 }
 
 QColor warningShown(const QLabel* line)

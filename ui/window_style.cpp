@@ -1,10 +1,11 @@
 #include "ui/window_style.h"
 
+#include "ui/srgb.h"
+
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyleOption>
 #include <algorithm>
-#include <cmath>
 
 namespace vortak {
 
@@ -28,12 +29,9 @@ namespace {
 
 double relativeLuminance(const QColor& colour)
 {
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    const QColor rgb = colour.toRgb();
-    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) +
-           0.0722 * linear(rgb.blueF());
+    const QRgba64 rgb = colour.toRgb().rgba64();
+    return 0.2126 * srgb::linearised16(rgb.red()) + 0.7152 * srgb::linearised16(rgb.green()) +
+           0.0722 * srgb::linearised16(rgb.blue());
 }
 
 } // namespace
