@@ -140,6 +140,10 @@ TEST_F(AnnouncerStepsTest, OfARunOnlyTheLastIsSaidOnceTheStepsPause)
         this->step(step == 1 ? 0 : 200, QString("%1 kHz").arg(step));
     EXPECT_TRUE(announcer.held());
     EXPECT_TRUE(spoken.empty());
+    // The announcer's timer wakes while the clock stands: the steps have not
+    // paused, and it waits on. (Nothing is waited for here: on a machine too
+    // slow to wake it meanwhile the case passes as it would without.)
+    EXPECT_FALSE(QTest::qWaitFor([this] { return !announcer.busy(); }, 2 * announcer.msStepsPause));
     ASSERT_TRUE(quietFor(announcer.msStepsPause));
     EXPECT_EQ(spoken, std::vector<QString>{"10 kHz"});
 }
