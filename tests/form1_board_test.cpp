@@ -93,6 +93,9 @@ const CrystalRow crystalRows[] = {
      "Output 15020.372 kHz with this board's crystal 19999.952 kHz",
      "from /dev/test's crystal, 19999.952 kHz (-2.4ppm), kept in ", "15020.372 kHz, +25 ppm"},
     {"/dev/other 19999.952\n", "Output 15020.408 kHz, +27 ppm", "", "15020.408 kHz, +27 ppm"},
+    {"  /dev/test\t19999.952 \t\n", // blanks a person left around it
+     "Output 15020.372 kHz with this board's crystal 19999.952 kHz", "from /dev/test's crystal",
+     "15020.372 kHz, +25 ppm"},
     {"/dev/test 19999,952\n",
      "Output 15020.408 kHz, +27 ppm from 20000 kHz: this board's crystal is unreadable",
      "crystals:1: \"/dev/test 19999,952\": \"19999,952\" is not a decimal number of kHz",
