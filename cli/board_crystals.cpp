@@ -67,14 +67,14 @@ OutputCrystal outputCrystal(const QCommandLineParser& options, AbsentBoard absen
     return {crystals->lines[*line].crystal->hertz, done, true};
 }
 
-std::optional<long long> preciseReference(const QCommandLineParser& options)
+std::optional<long long> sendingCrystal(const QCommandLineParser& options)
 {
     return outputCrystal(options, AbsentBoard::LeftToTheOpening).hertz;
 }
 
 std::string boardCrystalNote(const QCommandLineParser& options, long long referenceHz)
 {
-    if (options.isSet("ref") || !options.isSet("port") || !options.isSet("precise"))
+    if (options.isSet("ref") || !options.isSet("port"))
         return {};
     const auto crystals = readCrystals();
     const auto board =

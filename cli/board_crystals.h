@@ -39,11 +39,13 @@ struct OutputCrystal {
 
 OutputCrystal outputCrystal(const QCommandLineParser& options, AbsentBoard absent);
 
-// As outputCrystal for --precise with the board's opening to come: empty when
-// --ref cannot be used or the crystals cannot be read.
-std::optional<long long> preciseReference(const QCommandLineParser& options);
+// As outputCrystal for set, sweep and list, with the board's opening to come:
+// the crystal --precise plans for, and the one the grid's output is reported
+// from (the grid's word stays the window's). Empty when --ref cannot be used
+// or the crystals cannot be read.
+std::optional<long long> sendingCrystal(const QCommandLineParser& options);
 
-// " with this board's crystal 19999.952 kHz" when the reference is the one
+// " with this board's crystal 19999.952 kHz" when the crystal is the one
 // kept for the board of --port (and --ref was not given); else empty.
 std::string boardCrystalNote(const QCommandLineParser& options, long long referenceHz);
 

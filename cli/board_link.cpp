@@ -140,9 +140,9 @@ std::optional<int> BoardLink::stopped()
     return deferred.exitStatus();
 }
 
-void warnOfVcoOutsideRange(int frequencyKHz)
+void warnOfVcoOutsideRange(int frequencyKHz, long long crystalHz)
 {
-    const ChipOutput output = chipOutput(*planFrequency(frequencyKHz));
+    const ChipOutput output = chipOutput(*planFrequency(frequencyKHz), crystalHz);
     if (output.vcoRangeCrossed == 0)
         return;
     std::cerr << "vortak-cli: warning: the word for " << frequencyKHz << " kHz runs the VCO at "

@@ -73,8 +73,8 @@ private:
     bool doubtPrinted = false;
 };
 
-// On standard error when a grid word runs the VCO outside 55 to 400 MHz; the
-// word is sent all the same, as the window sends it.
-void warnOfVcoOutsideRange(int frequencyKHz);
+// On standard error when a grid word runs the VCO outside 55 to 400 MHz from
+// the crystal; the word is sent all the same, as the window sends it.
+void warnOfVcoOutsideRange(int frequencyKHz, long long crystalHz);
 
 } // namespace vortak::cli

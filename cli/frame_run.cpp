@@ -6,11 +6,10 @@
 
 namespace vortak::cli {
 
-int sendRun(const QCommandLineParser& options, const std::string& portName,
-            std::optional<long long> referenceHz, const FrameRun& run)
+int sendRun(const QCommandLineParser& options, const std::string& portName, long long crystalHz,
+            const FrameRun& run)
 {
-    const std::string crystalNote =
-        referenceHz ? boardCrystalNote(options, *referenceHz) : std::string();
+    const std::string crystalNote = boardCrystalNote(options, crystalHz);
     BoardLink board(options.isSet("json"));
     if (!board.open(portName))
         return portFailed;

@@ -23,11 +23,12 @@ struct FrameRun {
 };
 
 // Opens the port and sends the run's frames in turn, each frame's line
-// ending with the board's crystal when referenceHz is the one kept for it. A
+// ending with the board's crystal when crystalHz (what the frames' output is
+// worked out from) is the one kept for it. A
 // signal is heeded between frames only. Returns the exit status: done,
 // portFailed (the port did not open, or a frame did not go out whole), or
 // 128 + a signal's number.
-int sendRun(const QCommandLineParser& options, const std::string& portName,
-            std::optional<long long> referenceHz, const FrameRun& run);
+int sendRun(const QCommandLineParser& options, const std::string& portName, long long crystalHz,
+            const FrameRun& run);
 
 } // namespace vortak::cli

@@ -22,7 +22,10 @@ namespace {
 
 constexpr int mostRepeats = 1'000'000;
 
-Reading<PlanRow> rowOf(const std::string& kHz, std::optional<long long> referenceHz)
+// The line's row: planned for the reference with --precise, else the
+// window's word with what the chip makes of it from the crystal.
+Reading<PlanRow> rowOf(const std::string& kHz, std::optional<long long> referenceHz,
+                       long long crystalHz)
 {
     if (referenceHz) {
         const auto hertz = readPreciseRequest(kHz, *referenceHz);
@@ -34,13 +37,14 @@ Reading<PlanRow> rowOf(const std::string& kHz, std::optional<long long> referenc
     if (!request.value)
         return {{}, request.problem};
     noteOffGrid(kHz, *request.value);
-    return {plannedOnGrid(*request.value), {}};
+    return {plannedOnGrid(*request.value, crystalHz), {}};
 }
 
 // The steps of the list, each planned; empty when a line cannot be used,
 // which standard error names.
 std::optional<std::vector<RunFrame>> planned(const InputText& input, int dwellMs,
-                                             std::optional<long long> referenceHz)
+                                             std::optional<long long> referenceHz,
+                                             long long crystalHz)
 {
     const FrequencyList list = readFrequencyList(input.text.toStdString());
     const auto refuseLine = [&](int line, const std::string& problem) {
@@ -55,7 +59,7 @@ std::optional<std::vector<RunFrame>> planned(const InputText& input, int dwellMs
     }
     std::vector<RunFrame> steps;
     for (const ListEntry& entry : list.entries) {
-        const Reading<PlanRow> row = rowOf(entry.kHz, referenceHz);
+        const Reading<PlanRow> row = rowOf(entry.kHz, referenceHz, crystalHz);
         if (!row.value)
             return refuseLine(entry.line, row.problem);
         steps.push_back({*row.value, entry.dwellMs.value_or(dwellMs)});
@@ -92,13 +96,15 @@ int list(const QCommandLineParser& options, const QStringList& arguments)
         return refuse("list needs --dwell MS");
     const auto dwellMs = readDwell(*dwellText);
     const auto repeats = dwellMs ? repeatsFrom(options) : std::nullopt;
-    std::optional<long long> referenceHz;
-    if (options.isSet("precise"))
-        referenceHz = preciseReference(options);
-    if (!repeats || (options.isSet("precise") && !referenceHz))
+    const auto crystalHz =
+        repeats ? sendingCrystal(options) : std::nullopt; // --ref, or the board's
+    if (!crystalHz)
         return badUsage;
+    std::optional<long long> referenceHz; // what --precise plans for
+    if (options.isSet("precise"))
+        referenceHz = *crystalHz;
     const auto input = readInputText(arguments[0].toStdString());
-    const auto steps = input ? planned(*input, *dwellMs, referenceHz) : std::nullopt;
+    const auto steps = input ? planned(*input, *dwellMs, referenceHz, *crystalHz) : std::nullopt;
     if (!steps)
         return badUsage;
 
@@ -106,10 +112,10 @@ int list(const QCommandLineParser& options, const QStringList& arguments)
     const auto frameAt = [&](long long index) {
         const RunFrame& step = (*steps)[static_cast<std::size_t>(index % count)];
         if (step.row.gridKHz)
-            warnOfVcoOutsideRange(*step.row.gridKHz); // as sweep warns, as it goes
+            warnOfVcoOutsideRange(*step.row.gridKHz, *crystalHz); // as sweep warns, as it goes
         return step;
     };
-    return sendRun(options, *portName, referenceHz, {*repeats * count, frameAt, {}});
+    return sendRun(options, *portName, *crystalHz, {*repeats * count, frameAt, {}});
 }
 
 } // namespace vortak::cli

@@ -17,13 +17,18 @@ namespace vortak::cli {
 
 namespace {
 
-// The row of the request: the word to send and what the chip makes of it.
+// The row of the request: the word to send and what the chip makes of it
+// from the crystal (--ref, or the board's): with --precise the word is
+// planned for it, on the grid the word stays the window's.
 std::optional<PlanRow> wantedRow(const QCommandLineParser& options, const QString& argument)
 {
     const auto named = frequencyNamedBy(argument.toStdString()); // @NAME: a preset's
     if (!named)
         return std::nullopt;
     const std::string& text = *named;
+    const auto crystalHz = sendingCrystal(options);
+    if (!crystalHz)
+        return std::nullopt;
     if (!options.isSet("precise")) {
         const auto request = readGridRequest(text);
         if (!request.value) {
@@ -31,18 +36,15 @@ std::optional<PlanRow> wantedRow(const QCommandLineParser& options, const QStrin
             return std::nullopt;
         }
         noteOffGrid(text, *request.value);
-        warnOfVcoOutsideRange(request.value->gridKHz);
-        return plannedOnGrid(*request.value);
+        warnOfVcoOutsideRange(request.value->gridKHz, *crystalHz);
+        return plannedOnGrid(*request.value, *crystalHz);
     }
-    const auto referenceHz = preciseReference(options); // --ref, or the board's crystal
-    if (!referenceHz)
-        return std::nullopt;
-    const auto hertz = readPreciseRequest(text, *referenceHz);
+    const auto hertz = readPreciseRequest(text, *crystalHz);
     if (!hertz.value) {
         refuseValue(hertz.problem);
         return std::nullopt;
     }
-    return plannedPrecisely(*hertz.value, *referenceHz);
+    return plannedPrecisely(*hertz.value, *crystalHz);
 }
 
 constexpr double defaultWaitSeconds = 2;

@@ -83,13 +83,15 @@ std::optional<Steps> stepsOf(const QStringList& arguments, std::optional<long lo
     return Steps{*from, *to, *step};
 }
 
-PlanRow rowAt(long long hertz, std::optional<long long> referenceHz)
+// The step's row: planned for the reference with --precise, else the
+// window's word with what the chip makes of it from the crystal.
+PlanRow rowAt(long long hertz, std::optional<long long> referenceHz, long long crystalHz)
 {
     if (referenceHz)
         return plannedPrecisely(hertz, *referenceHz);
     const auto kHz = static_cast<int>(hertz / 1000);
-    warnOfVcoOutsideRange(kHz);
-    return plannedOnGrid({static_cast<double>(kHz), kHz});
+    warnOfVcoOutsideRange(kHz, crystalHz);
+    return plannedOnGrid({static_cast<double>(kHz), kHz}, crystalHz);
 }
 
 // Said once the last frame has gone, when it was not for TO.
@@ -114,19 +116,20 @@ int sweep(const QCommandLineParser& options, const QStringList& arguments)
     if (!dwellText)
         return refuse("sweep needs --dwell MS");
     const auto dwellMs = readDwell(*dwellText);
-    std::optional<long long> referenceHz;
-    if (options.isSet("precise"))
-        referenceHz = preciseReference(options);
-    if (!dwellMs || (options.isSet("precise") && !referenceHz))
+    const auto crystalHz = sendingCrystal(options); // --ref, or the board's
+    if (!dwellMs || !crystalHz)
         return badUsage;
+    std::optional<long long> referenceHz; // what --precise plans for
+    if (options.isSet("precise"))
+        referenceHz = *crystalHz;
     const auto steps = stepsOf(arguments, referenceHz);
     if (!steps)
         return badUsage;
 
     const auto frameAt = [&](long long index) {
-        return RunFrame{rowAt(steps->at(index), referenceHz), *dwellMs};
+        return RunFrame{rowAt(steps->at(index), referenceHz, *crystalHz), *dwellMs};
     };
-    return sendRun(options, *portName, referenceHz,
+    return sendRun(options, *portName, *crystalHz,
                    {steps->count(), frameAt, [&] { noteAnEndBeforeTo(*steps); }});
 }
 

@@ -329,9 +329,90 @@ TEST(BoardCrystal, PreciseSetPlansForTheBoardsMeasuredCrystal)
         EXPECT_FALSE(given.out.startsWith("apply 65 " + bytes + " (")) // the crystal matters here
             << given.out.toStdString();
     }
-    const Finished grid = config.cli({"set", "15020", "--port", device});
-    EXPECT_EQ(grid.out.toStdString(),
-              "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\n");
+}
+
+// On the grid set, sweep and list send the window's word whatever crystal is
+// kept, and report what the chip makes of it from the board's crystal, as
+// plan --port does; without one kept, from 20000 kHz as before.
+struct GridSendRow {
+    QStringList arguments;      // then --port and the board; LIST is a file of 15020 and 86420
+    const char* fromTheCrystal; // standard output with 19999.952 kHz (-2.4ppm) kept
+    const char* from20000;      // and with none kept
+};
+
+const char* const with19999952 = " with this board's crystal 19999.952 kHz\n";
+
+const GridSendRow gridSendRows[] = {
+    {{"set", "15020"},
+     "apply 65 60 88 47 (15020 kHz): output 15020.372 kHz, +24.775 ppm",
+     "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\n"},
+    {{"set", "15015", "--store"},
+     "apply 65 60 88 47 (15020 kHz): output 15020.372 kHz, +357.783 ppm against 15015 kHz",
+     "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +360.184 ppm against 15015 kHz\n"
+     "store 66 60 88 47 (15020 kHz): output 15020.408 kHz, +360.184 ppm against 15015 kHz\n"},
+    {{"sweep", "15020", "15040", "20", "--dwell", "0"},
+     "apply 65 60 43 23 (15040 kHz): output 15039.964 kHz, -2.400 ppm",
+     "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\n"
+     "apply 65 60 43 23 (15040 kHz): output 15040.000 kHz, +0.000 ppm\n"},
+    {{"list", "LIST", "--dwell", "0"},
+     "apply 65 57 56 140 (86420 kHz): output 86428.364 kHz, +96.783 ppm",
+     "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\n"
+     "apply 65 57 56 140 (86420 kHz): output 86428.571 kHz, +99.183 ppm\n"},
+    {{"set", "--json", "15020"},
+     "{\"frame\":\"apply\",\"bytes\":[65,60,88,47],\"earlier_frame_in_doubt\":null,"
+     "\"request_khz\":15020,\"grid_khz\":15020,\"error_ppm\":24.774",
+     "{\"frame\":\"apply\",\"bytes\":[65,60,88,47],\"earlier_frame_in_doubt\":null,"
+     "\"request_khz\":15020,\"grid_khz\":15020,\"error_ppm\":27.174651485027976,\"word\":[60,"
+     "88,47],\"fixed_bits\":\"00111\",\"reference_khz\":20000,\"divider_code\":4,\"output_"
+     "divide\":5,\"rdw\":47,\"vdw\":176,\"vco_khz\":150204.08163265305,\"clk1_khz\":30040."
+     "81632653061,\"output_khz\":15020.408163265305,\"vco_in_range\":true,\"within_limits\":"
+     "true,\"outside_limits\":[],\"frequency_khz\":15020}\n"},
+};
+
+TEST(BoardCrystal, GridSetSweepAndListReportTheOutputFromTheBoardsCrystal)
+{
+    for (const char* kept : {"-2.4ppm", ""}) {
+        for (const GridSendRow& row : gridSendRows) {
+            SCOPED_TRACE(std::string(kept) + ": " + row.arguments.join(' ').toStdString());
+            const Config config;
+            SimulatedBoard simulated;
+            const QString device = deviceOf(simulated);
+            if (*kept) {
+                ASSERT_EQ(config.cli({"reference", device, kept}).exitCode, 0);
+            }
+            QFile list(config.folder.filePath("list"));
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+            list.write("15020\n86420\n");
+            list.close();
+            QStringList arguments = row.arguments;
+            arguments.replaceInStrings(QRegularExpression("^LIST$"), list.fileName());
+            const Finished sent = config.cli(arguments + QStringList{"--port", device});
+            EXPECT_EQ(sent.exitCode, 0) << sent.err.toStdString();
+            // The board acted on the frames printed, the window's words whatever the crystal.
+            const std::vector<std::string> acted = simulated.finish();
+            const QStringList lines = sent.out.split('\n', Qt::SkipEmptyParts);
+            ASSERT_GT(acted.size(), std::size_t(lines.size()));
+            for (qsizetype i = 0; i < lines.size(); ++i) {
+                const QString frame = row.arguments.contains("--json")
+                                          ? "apply 65 60 88 47"
+                                          : lines[i].section(" (", 0, 0);
+                EXPECT_TRUE(acted[std::size_t(i)].starts_with(frame.toStdString() + ":"))
+                    << acted[std::size_t(i)];
+            }
+            if (!*kept) {
+                EXPECT_EQ(sent.out.toStdString(), row.from20000);
+                continue;
+            }
+            EXPECT_TRUE(sent.out.contains(row.fromTheCrystal)) << sent.out.toStdString();
+            if (row.arguments.contains("--json")) {
+                EXPECT_TRUE(sent.out.contains("\"reference_khz\":19999.952,"));
+                EXPECT_TRUE(sent.out.contains("\"output_khz\":15020.372114285714,"));
+                continue;
+            }
+            for (const QString& line : lines)
+                EXPECT_TRUE((line + "\n").endsWith(with19999952)) << line.toStdString();
+        }
+    }
 }
 
 } // namespace
