@@ -34,11 +34,13 @@ TEST(FrameReader, TimesEachGapFromTheByteBefore)
     struct Row {
         const char* shows;
         std::vector<Arrival> arrivals;
+        const char* firstByte; // as the line says when the frame's first byte arrived
     };
     const Row rows[] = {
-        {"a frame alone", {{65, 0}, {56, 2}, {6, 5}, {3, 9}}},
+        {"a frame alone", {{65, 0}, {56, 2}, {6, 5}, {3, 9}}, "; first byte at 0.00 ms;"},
         {"a frame after a dropped one",
-         {{65, 0}, {57, 1}, {65, 600}, {56, 602}, {6, 605}, {3, 609}}},
+         {{65, 0}, {57, 1}, {65, 600}, {56, 602}, {6, 605}, {3, 609}},
+         "; first byte at 600.00 ms;"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.shows);
@@ -49,6 +51,8 @@ TEST(FrameReader, TimesEachGapFromTheByteBefore)
         EXPECT_DOUBLE_EQ(frames[0].gapsMs[1], 3);
         EXPECT_DOUBLE_EQ(frames[0].gapsMs[2], 4);
         EXPECT_TRUE(describe(frames[0]).ends_with("; gaps 2.00 3.00 4.00 ms"))
+            << describe(frames[0]);
+        EXPECT_NE(describe(frames[0]).find(row.firstByte), std::string::npos)
             << describe(frames[0]);
     }
 }

@@ -46,7 +46,10 @@ std::optional<Frame> FrameReader::take(std::uint8_t byte, Clock::time_point arri
     arrivals.push_back(arrival);
     if (pending.size() < 4)
         return std::nullopt;
-    Frame frame{{pending[0], pending[1], pending[2], pending[3]}, {}, std::move(stray)};
+    Frame frame{{pending[0], pending[1], pending[2], pending[3]},
+                {},
+                millisecondsBetween(started, arrivals[0]),
+                std::move(stray)};
     for (std::size_t i = 0; i < 3; ++i)
         frame.gapsMs[i] = millisecondsBetween(arrivals[i], arrivals[i + 1]);
     pending.clear();
@@ -59,13 +62,13 @@ std::string describe(const Frame& frame)
 {
     const auto& b = frame.bytes;
     const ChipSettings chip = readWord(b[1], b[2], b[3]);
-    char line[200];
+    char line[256];
     std::snprintf(line, sizeof line,
                   "%s %d %d %d %d: code %d (divide by %d), VDW %d, RDW %d, CLK2 %.3f kHz; "
-                  "gaps %.2f %.2f %.2f ms",
+                  "first byte at %.2f ms; gaps %.2f %.2f %.2f ms",
                   b[0] == 'A' ? "apply" : "store", b[0], b[1], b[2], b[3], chip.dividerCode,
-                  chip.outputDivide, chip.VDW, chip.RDW, chip.clk2KHz, frame.gapsMs[0],
-                  frame.gapsMs[1], frame.gapsMs[2]);
+                  chip.outputDivide, chip.VDW, chip.RDW, chip.clk2KHz, frame.firstByteMs,
+                  frame.gapsMs[0], frame.gapsMs[1], frame.gapsMs[2]);
     return line;
 }
 

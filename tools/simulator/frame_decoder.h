@@ -26,6 +26,7 @@ using Clock = std::chrono::steady_clock;
 struct Frame {
     std::array<std::uint8_t, 4> bytes;     // command byte, then Byte1 to Byte3
     std::array<double, 3> gapsMs;          // between the arrivals of consecutive bytes
+    double firstByteMs = 0;                // when the command byte arrived, since the board started
     std::vector<std::uint8_t> strayBefore; // bytes that began no frame
 };
 
@@ -39,7 +40,10 @@ enum class Reading {
 // 'B' (store).
 class FrameReader {
 public:
-    explicit FrameReader(Reading reading = Reading::TimeOut) : reading(reading) {}
+    explicit FrameReader(Reading reading = Reading::TimeOut, Clock::time_point started = {})
+        : reading(reading), started(started)
+    {
+    }
 
     std::optional<Frame> take(std::uint8_t byte, Clock::time_point arrival);
 
@@ -54,6 +58,7 @@ public:
 
 private:
     Reading reading;
+    Clock::time_point started; // what arrival times are counted from
     int droppedFrames = 0;
     std::vector<std::uint8_t> pending;
     std::vector<Clock::time_point> arrivals;
@@ -61,7 +66,7 @@ private:
 };
 
 // One line, e.g. "apply 65 56 6 3: code 0 (divide by 10), VDW 12, RDW 3,
-// CLK2 8000.000 kHz; gaps 2.05 2.04 2.06 ms".
+// CLK2 8000.000 kHz; first byte at 1520.31 ms; gaps 2.05 2.04 2.06 ms".
 std::string describe(const Frame& frame);
 
 } // namespace vortak::sim

@@ -189,7 +189,7 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    vortak::sim::FrameReader reader(options->reading);
+    vortak::sim::FrameReader reader(options->reading, vortak::sim::Clock::now());
     Tally tally;
     readFrames(board, device, reader, tally);
     const bool unfinished = reader.pendingFrame();
