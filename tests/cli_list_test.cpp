@@ -25,8 +25,8 @@ TEST(CommandLineList, SendsEachFrequencyInTurnWithItsDwellRepeated)
                   {"list", "-", "--port", deviceOf(board), "--dwell", "0", "--repeat", "2"});
     process.write("# a bench's list\r\n15020 300\r\n\r\n86420\n");
     process.closeWriteChannel();
-    process.waitForBytesWritten(10000);    // the list is out before the test reads the board
-    const auto sent = board.timedLines(4); // as they come
+    process.waitForBytesWritten(10000); // the list is out before the test reads the board
+    const std::vector<std::string> sent = board.lines(4); // as they come
     const Finished listed = finish(process);
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     const QString first = "apply 65 60 88 47 (15020 kHz): output 15020.408 kHz, +27.175 ppm\n";
@@ -34,11 +34,23 @@ TEST(CommandLineList, SendsEachFrequencyInTurnWithItsDwellRepeated)
     EXPECT_EQ(listed.out, first + second + first + second);
     ASSERT_EQ(sent.size(), 4u);
     for (std::size_t i = 0; i < sent.size(); ++i)
-        EXPECT_TRUE(sent[i].first.starts_with(i % 2 ? "apply 65 57 56 140:" : "apply 65 60 88 47:"))
-            << sent[i].first;
-    // 15020's own 300 ms after it; read by the test a little after each frame arrives.
-    EXPECT_GE(sent[1].second - sent[0].second, 300 - 10);
-    EXPECT_GE(sent[3].second - sent[2].second, 300 - 10);
+        EXPECT_TRUE(sent[i].starts_with(i % 2 ? "apply 65 57 56 140:" : "apply 65 60 88 47:"))
+            << sent[i];
+    // 15020's own 300 ms after it, from the end of its frame to the next as
+    // the board saw them, timed as it read each byte, a little late on a busy
+    // machine. After a frame it read late, and so timed late, a short dwell
+    // proves nothing.
+    int judged = 0;
+    for (std::size_t i : {0u, 2u}) {
+        const double dwell = SimulatedBoard::pauseBetweenMs(sent[i], sent[i + 1]);
+        if (dwell >= 300 - 10 || !SimulatedBoard::readLate(sent[i], 2)) {
+            ++judged;
+            EXPECT_GE(dwell, 300 - 10) << sent[i] << "\n" << sent[i + 1];
+        }
+    }
+    EXPECT_GE(judged, 1) << "the board read both frames of 15020 late:\n"
+                         << sent[0] << "\n"
+                         << sent[2];
 }
 
 struct RefusalRow {

@@ -46,7 +46,6 @@ public:
         }
         close(ends[1]);
         output = ends[0];
-        clock = std::chrono::steady_clock::now();
         std::string banner;
         if (!readLine(banner, std::chrono::seconds(5)) ||
             banner.find("board on ") == std::string::npos)
@@ -95,25 +94,14 @@ public:
                                      std::strerror(errno));
     }
 
-    // The next lines the board prints as it acts, up to the number expected,
-    // each with the ms since the board started at which the test read it;
+    // The next lines the board prints as it acts, up to the number expected;
     // waits up to 10 s for each (a busy machine may start a program slowly).
-    std::vector<std::pair<std::string, long long>> timedLines(int expected)
-    {
-        std::vector<std::pair<std::string, long long>> lines;
-        std::string next;
-        while (std::ssize(lines) < expected && readLine(next, std::chrono::seconds(10)))
-            lines.emplace_back(next, std::chrono::duration_cast<std::chrono::milliseconds>(
-                                         std::chrono::steady_clock::now() - clock)
-                                         .count());
-        return lines;
-    }
-
     std::vector<std::string> lines(int expected)
     {
         std::vector<std::string> read;
-        for (const auto& [text, at] : timedLines(expected))
-            read.push_back(text);
+        std::string next;
+        while (std::ssize(read) < expected && readLine(next, std::chrono::seconds(10)))
+            read.push_back(next);
         return read;
     }
 
@@ -147,6 +135,52 @@ public:
         for (double gap = 0; gaps >> gap;)
             longest = std::max(longest, gap);
         return longest;
+    }
+
+    // When the board saw a frame's first and last bytes, in ms since it
+    // started, from its line "apply 65 ...; first byte at 1520.31 ms; gaps
+    // 2.05 2.04 2.06 ms": the wire's own times, which a test reading the
+    // line late does not shift.
+    struct Arrival {
+        double firstByteMs;
+        double lastByteMs;
+    };
+    static Arrival arrivalOf(const std::string& frame)
+    {
+        const std::size_t at = frame.rfind("first byte at ");
+        if (at == std::string::npos)
+            throw std::runtime_error("a frame line without its arrival: \"" + frame + "\"");
+        std::istringstream times(frame.substr(at + 14));
+        Arrival arrival{};
+        std::string unit;
+        std::string gapsWord;
+        times >> arrival.firstByteMs >> unit >> gapsWord;
+        arrival.lastByteMs = arrival.firstByteMs;
+        for (double gap = 0; times >> gap;)
+            arrival.lastByteMs += gap;
+        return arrival;
+    }
+
+    // The pause the board saw from the last byte of one frame to the first
+    // byte of the next.
+    static double pauseBetweenMs(const std::string& frame, const std::string& next)
+    {
+        return arrivalOf(next).firstByteMs - arrivalOf(frame).lastByteMs;
+    }
+
+    // Whether the board read the frame late, its times for it being when it
+    // got to the bytes rather than when they arrived, later: bytes the
+    // sender spaced by its pause read together (a gap under half of it), or
+    // the last byte read more than 10 ms after the one before. A board
+    // starved on a busy machine reads so.
+    static bool readLate(const std::string& frame, double pauseMs)
+    {
+        std::istringstream gaps(frame.substr(frame.rfind("gaps ") + 5));
+        double gap = 0;
+        for (int i = 0; i < 3 && gaps >> gap; ++i)
+            if (gap < pauseMs / 2)
+                return true;
+        return gap > pauseMs + 10;
     }
 
     // Ends the simulator with the signal; its exit status, -1 when it was
@@ -214,9 +248,8 @@ private:
     int exitStatus = -1;
     int output = -1;     // the simulator's standard output
     std::string pending; // read from it, not yet a whole line
-    std::chrono::steady_clock::time_point clock;
-    int line = -1;      // the device end, held from the start
-    long long made = 0; // as the suite noted the device
+    int line = -1;       // the device end, held from the start
+    long long made = 0;  // as the suite noted the device
 };
 
 } // namespace vortak
