@@ -84,7 +84,8 @@ path_row() { # <name> <type> <value> [/PATH]
         added=0
     fi
     uninstall_in_place /S
-    [ "$uninstalled" -eq 0 ] || fail "the uninstaller on the $1 PATH exited $uninstalled"
+    [ "$uninstalled" -eq 0 ] ||
+        fail "the uninstaller on the $1 PATH exited $uninstalled; its log ends: $(setup_log | tail -n 3)"
     remove_left_uninstaller
     [ "$(path_as_stored)" = "$before" ] ||
         fail "after uninstalling, the $1 PATH ${4:+(/PATH) }is: $(system_path)"
