@@ -126,8 +126,7 @@ check_path_table() {
 start_window_from() {
     wine "$1/vortak.exe" >/dev/null 2>&1 &
     running_window=$!
-    timeout 60 xdotool search --sync --onlyvisible --name '^ICS307-2$' >/dev/null ||
-        fail "the window did not open"
+    await_window '^ICS307-2$' 475x276 >/dev/null || fail "the window did not open"
 }
 stop_window() { { kill "$running_window" && wait "$running_window"; } 2>/dev/null || true; }
 
@@ -151,8 +150,7 @@ check_running_vortak() {
     write_uninstall_command
     wine cmd /c 'C:\uninstall.cmd' &
     uninstaller=$!
-    box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vortak Uninstall$' | head -n 1)
-    [ -n "$box" ] || fail "the uninstaller asked nothing with Vortak running"
+    box=$(await_window '^Vortak Uninstall$') || fail "the uninstaller asked nothing with Vortak running"
     xdotool key --window "$box" Escape 2>/dev/null # Cancel
     uninstalled=0
     wait "$uninstaller" || uninstalled=$?

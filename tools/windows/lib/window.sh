@@ -23,8 +23,7 @@ drive_the_window() {
     watch_opens
     wine "$1" >"$work/window.log" 2>&1 &
     window_pid=$!
-    window=$(timeout 60 xdotool search --sync --onlyvisible --name '^ICS307-2$' | head -n 1)
-    [ -n "$window" ] || fail "the window did not open"
+    window=$(await_window '^ICS307-2$' 475x276) || fail "the window did not open"
     # Windows lets one program at a time hold a port, which Wine does not
     # enforce; so it is counted: the window holds COM1 once.
     held=$(ls -l "/proc/$window_pid/fd" | grep -c -F -e "-> $SIMULATOR_DEVICE" || true)
