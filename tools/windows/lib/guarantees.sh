@@ -34,13 +34,23 @@ strays_after() {
     tail -n +"$(($1 + 1))" "$strict_log" | sed -n 's/^stray bytes: //p'
 }
 
+# True once the process has ended (gone, or a zombie its parent has not yet
+# waited for).
+has_ended() {
+    [ ! -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null
+}
+
 # Ends the sweep as the run's turn says: kill -9 (SIGKILL, as a crash or the
 # OOM killer ends it) or taskkill /F (TerminateProcess, as Windows ends it).
+# taskkill /F was seen to exit with an error under load; what counts is that
+# this run's sweep ends, and when it does not, what taskkill said is shown.
 end_sweep() {
     if [ $(($1 % 2)) -eq 1 ]; then
         kill -KILL "$2"
     else
-        wine taskkill /F /IM vortak-cli.exe >/dev/null 2>&1 || fail "taskkill /F failed"
+        wine taskkill /F /IM vortak-cli.exe >"$work/taskkill" 2>&1 ||
+            await has_ended "$2" ||
+            fail "run $1: taskkill /F did not end the sweep: $(tr -d '\r' <"$work/taskkill" | tr '\n' ' ')"
     fi
     wait "$2" 2>/dev/null || true
 }
